@@ -1,0 +1,55 @@
+#include "main/intro.h"
+
+#include "screen/palette.h"
+#include "screen/screen.h"
+
+PageRef DrawPage;
+PageRef BackgroundPage;
+
+// Start-up steps whose failure the runtime error names on hosts without
+// segments.
+constexpr uint16_t DrawPageRequestStep = 4;
+constexpr uint16_t BackgroundPageRequestStep = 5;
+
+constexpr uint8_t HeapOverflowError = 203;
+
+void ZeroIntroState() {
+  DrawPage = PageRef{};
+  BackgroundPage = PageRef{};
+}
+
+// Inlined so that each request fails at a place of its own in the program.
+[[gnu::always_inline]] inline void RequestPage(PageRef* page, uint16_t step) {
+  if (!RequestPageBlock(page)) {
+    StopWithRuntimeError(HeapOverflowError, step);
+  }
+}
+
+void StartIntro() {
+  ZeroIntroState();
+  RequestPage(&DrawPage, DrawPageRequestStep);
+  RequestPage(&BackgroundPage, BackgroundPageRequestStep);
+  ClearPage(DrawPage);
+  ClearPage(BackgroundPage);
+  SetVideoMode(GraphicsMode);
+  LoadPalette();
+}
+
+bool RunFrame() {
+  CopyPage(DrawPage, ScreenPage());
+  PresentScreen();
+  CopyPage(BackgroundPage, DrawPage);
+  return ReadScanCode() != EscapePressed;
+}
+
+int ShutDownIntro() {
+  SetVideoMode(TextMode);
+  return 0;
+}
+
+int RunIntro() {
+  StartIntro();
+  while (RunFrame()) {
+  }
+  return ShutDownIntro();
+}

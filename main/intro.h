@@ -1,0 +1,30 @@
+// The frame driver: start-up, one frame, shutdown.
+//
+// Every host drives the intro through these: the blocking hosts call RunIntro,
+// the web page calls StartIntro once and RunFrame once per animation frame.
+#pragma once
+#include "screen/page.h"
+
+// The page every frame is composed in. Drawing modules write into it.
+extern PageRef DrawPage;
+// The finished backdrop, copied over DrawPage after every frame.
+extern PageRef BackgroundPage;
+
+// Puts every module's state back to zero, as at process start. The start-up
+// calls it first; hosts that run the intro again in one process rely on it.
+void ZeroIntroState();
+
+// Brings the intro up in its fixed order and leaves the display in mode 13h
+// with the palette loaded. If a page cannot be had, the process stops with
+// runtime error 203 before the display mode is touched.
+void StartIntro();
+
+// Composes one frame, shows it, resets the draw page and reads the keyboard.
+// Returns false once that read yields exactly Escape pressed.
+bool RunFrame();
+
+// Puts the display back into text mode; returns the exit status, 0.
+int ShutDownIntro();
+
+// The whole program: start-up, frames until Escape, shutdown. Returns 0.
+int RunIntro();

@@ -1,0 +1,33 @@
+// Pages and page references: the only way the core touches a page.
+//
+// A page is 320 × 200 palette indices, row by row. Drawing code holds a
+// PageRef and reads, writes and adds through the operations below, so the
+// same code works where a reference is a pointer and where it is a segment.
+#pragma once
+#include <cstdint>
+
+constexpr uint16_t PageWidth = 320;
+constexpr uint16_t PageHeight = 200;
+constexpr uint16_t PageSize = 64000;
+
+#if defined(KETTLEBARN_DOS)
+#include "screen/dos_page.h"
+#else
+
+// On flat-memory hosts a reference is the address of the page's first byte.
+struct PageRef {
+  uint8_t* base;
+};
+
+inline uint8_t PageGet(PageRef page, uint16_t offset) { return page.base[offset]; }
+
+inline void PagePut(PageRef page, uint16_t offset, uint8_t value) { page.base[offset] = value; }
+
+// Pixel additions wrap at 256.
+inline void PageAdd(PageRef page, uint16_t offset, uint8_t amount) {
+  page.base[offset] = static_cast<uint8_t>(page.base[offset] + amount);
+}
+
+inline bool SamePage(PageRef a, PageRef b) { return a.base == b.base; }
+
+#endif
