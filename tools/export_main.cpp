@@ -10,9 +10,15 @@
 #include "tools/export_options.h"
 #include "tools/output_file.h"
 
-static volatile std::sig_atomic_t interrupted = 0;
+// The signal that asked the export to stop, 0 while none has.
+static volatile std::sig_atomic_t stopSignal = 0;
 
-static void OnInterrupt(int) { interrupted = 1; }
+static void OnStopSignal(int signal) { stopSignal = signal; }
+
+static void StopOn(int signal) {
+  // A signal the caller had ignored (a background job's SIGINT) stays ignored.
+  if (std::signal(signal, OnStopSignal) == SIG_IGN) std::signal(signal, SIG_IGN);
+}
 
 // Frames done of the total, the rate and the time left, a few times a second,
 // on one line of the terminal.
@@ -67,19 +73,19 @@ int main(int argc, char** argv) {
   // limit, or a reader that went away.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGINT, OnInterrupt);
-  std::signal(SIGTERM, OnInterrupt);
-  std::signal(SIGHUP, OnInterrupt);
+  StopOn(SIGINT);
+  StopOn(SIGTERM);
+  StopOn(SIGHUP);
 
   try {
     Progress progress(options.end - options.first);
     bool done = RunExport(options, [&progress](uint32_t framesDone) {
       progress.Update(framesDone);
-      return interrupted == 0;
+      return stopSignal == 0;
     });
     if (!done) {
-      std::fprintf(stderr, "\nkettlebarn-export: interrupted; nothing written\n");
-      return 130;
+      std::fprintf(stderr, "kettlebarn-export: stopped; nothing written\n");
+      return 128 + stopSignal;
     }
   } catch (const WriteError& error) {
     std::fprintf(stderr, "kettlebarn-export: %s\n", error.message.c_str());
