@@ -1,0 +1,61 @@
+// The cost of a frame against the two page copies every frame must make, and
+// of the drawing operations that fill it.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "main/intro.h"
+#include "screen/headless.h"
+#include "screen/page.h"
+#include "screen/screen.h"
+#include "tools/export_options.h"
+
+static void StartFresh() {
+  ResetHeadlessScreen();
+  StartIntro();
+}
+
+// One iteration is one frame, its time the average over the first whole
+// cycle of the text lines, so that every phase of the text is in it.
+static void ComposedFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    StartFresh();
+    auto start = std::chrono::steady_clock::now();
+    for (uint32_t frame = 0; frame < FramesInFirstCycle; ++frame) RunFrame();
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(elapsed.count() / FramesInFirstCycle);
+  }
+}
+BENCHMARK(ComposedFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+// The floor of a frame: the page to the screen and the backdrop back.
+static void TwoPageCopies(benchmark::State& state) {
+  StartFresh();
+  for (auto _ : state) {
+    CopyPage(DrawPage, ScreenPage());
+    CopyPage(BackgroundPage, DrawPage);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(TwoPageCopies)->Unit(benchmark::kMicrosecond);
+
+// A page through the widened palette into 32-bit pixels, as the desktop
+// window does every frame.
+static void PageToTrueColour(benchmark::State& state) {
+  StartFresh();
+  RunFrame();
+  static uint32_t pixels[PageSize];
+  const Palette& palette = CurrentPalette();
+  uint32_t colours[256];
+  for (int i = 0; i < 256; ++i) {
+    colours[i] = 0xFF000000u | WidenComponent(palette[i * 3]) << 16 | WidenComponent(palette[i * 3 + 1]) << 8 |
+                 WidenComponent(palette[i * 3 + 2]);
+  }
+  const uint8_t* screen = ScreenPixels();
+  for (auto _ : state) {
+    for (int i = 0; i < PageSize; ++i) pixels[i] = colours[screen[i]];
+    benchmark::DoNotOptimize(pixels);
+  }
+}
+BENCHMARK(PageToTrueColour)->Unit(benchmark::kMicrosecond);
