@@ -1,5 +1,6 @@
 #include "main/intro.h"
 
+#include "light/light.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
 
@@ -16,6 +17,7 @@ constexpr uint8_t HeapOverflowError = 203;
 void ZeroIntroState() {
   DrawPage = PageRef{};
   BackgroundPage = PageRef{};
+  ZeroLightState();
 }
 
 // Inlined so that each request fails at a place of its own in the program.
@@ -33,6 +35,7 @@ void StartIntro() {
   ClearPage(BackgroundPage);
   SetVideoMode(GraphicsMode);
   LoadPalette();
+  BuildLightTables();
 }
 
 bool RunFrame() {
