@@ -3,6 +3,7 @@
 #include "light/light.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
+#include "text/text.h"
 
 PageRef DrawPage;
 PageRef BackgroundPage;
@@ -18,6 +19,7 @@ void ZeroIntroState() {
   DrawPage = PageRef{};
   BackgroundPage = PageRef{};
   ZeroLightState();
+  ZeroTextState();
 }
 
 // Inlined so that each request fails at a place of its own in the program.
@@ -36,9 +38,16 @@ void StartIntro() {
   SetVideoMode(GraphicsMode);
   LoadPalette();
   BuildLightTables();
+  TextClock = 0;
+  FadeLevel = 0;
+  LineFrames = 0;
+  NextLineIndex = 0;
+  LoadLine();
 }
 
 bool RunFrame() {
+  DrawText();
+  AdvanceLine();
   CopyPage(DrawPage, ScreenPage());
   PresentScreen();
   CopyPage(BackgroundPage, DrawPage);
