@@ -1,5 +1,6 @@
 #include "main/intro.h"
 
+#include "glyphs/glyphs.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
 
@@ -16,6 +17,7 @@ constexpr uint8_t HeapOverflowError = 203;
 void ZeroIntroState() {
   DrawPage = PageRef{};
   BackgroundPage = PageRef{};
+  ZeroGlyphState();
 }
 
 // Inlined so that each request fails at a place of its own in the program.
@@ -27,12 +29,14 @@ void ZeroIntroState() {
 
 void StartIntro() {
   ZeroIntroState();
+  InitGlyphs();
   RequestPage(&DrawPage, DrawPageRequestStep);
   RequestPage(&BackgroundPage, BackgroundPageRequestStep);
   ClearPage(DrawPage);
   ClearPage(BackgroundPage);
   SetVideoMode(GraphicsMode);
   LoadPalette();
+  FontTarget = DrawPage;
 }
 
 bool RunFrame() {
