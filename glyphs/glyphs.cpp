@@ -59,13 +59,14 @@ void InitGlyphs() {
 void DrawGlyph(uint8_t code) {
   const uint16_t first = static_cast<uint16_t>(code * GlyphHeight);
   for (uint16_t r = 0; r < GlyphHeight; ++r) {
-    const uint8_t bits = FontData[first + r];
     const int y = FontY + r;
-    if (bits == 0 || y < 0 || y >= PageHeight) continue;
+    if (y < 0 || y >= PageHeight) continue;
+    const uint8_t bits = FontData[first + r];
+    const uint16_t rowStart = static_cast<uint16_t>(y * PageWidth);
     for (uint16_t c = 0; c < GlyphWidth; ++c) {
       const int x = FontX + c;
       if ((bits & (0x80 >> c)) != 0 && x >= 0 && x < PageWidth) {
-        PagePut(FontTarget, static_cast<uint16_t>(y * PageWidth + x), GlyphColour);
+        PagePut(FontTarget, static_cast<uint16_t>(rowStart + x), GlyphColour);
       }
     }
   }

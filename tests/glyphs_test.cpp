@@ -1,6 +1,8 @@
 // The glyph module: drawing a glyph into a page, and the rules of the face.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <string>
 #include <vector>
 
 #include "glyphs/glyphs.h"
@@ -14,8 +16,38 @@ namespace {
 
 constexpr uint8_t FullBlock = 219;
 
-bool GlyphPixel(uint8_t code, int column, int row) {
-  return (FontData[static_cast<uint16_t>(code * GlyphHeight + row)] & (0x80 >> column)) != 0;
+uint8_t GlyphRow(uint8_t code, int row) { return FontData[static_cast<uint16_t>(code * GlyphHeight + row)]; }
+
+bool GlyphPixel(uint8_t code, int column, int row) { return (GlyphRow(code, row) & (0x80 >> column)) != 0; }
+
+// First and last row with a set pixel; -1 for a blank glyph.
+int TopRow(uint8_t code) {
+  for (int row = 0; row < GlyphHeight; ++row) {
+    if (GlyphRow(code, row) != 0) return row;
+  }
+  return -1;
+}
+
+int BottomRow(uint8_t code) {
+  for (int row = GlyphHeight - 1; row >= 0; --row) {
+    if (GlyphRow(code, row) != 0) return row;
+  }
+  return -1;
+}
+
+// The rows in which a column has a set pixel, one bit a row.
+uint16_t ColumnRows(uint8_t code, int column) {
+  uint16_t rows = 0;
+  for (int row = 0; row < GlyphHeight; ++row) {
+    if (GlyphPixel(code, column, row)) rows |= static_cast<uint16_t>(1u << row);
+  }
+  return rows;
+}
+
+int PixelCount(uint8_t code) {
+  int count = 0;
+  for (int row = 0; row < GlyphHeight; ++row) count += std::popcount(GlyphRow(code, row));
+  return count;
 }
 
 // A page with a busy pattern of dark and bright values, inside a buffer
@@ -164,6 +196,113 @@ TEST(GlyphStartUp, CursorStartsAtZeroAndTheTargetMovesFromTheScreenToTheDrawPage
   EXPECT_EQ(FontTarget.base, nullptr);
   EXPECT_EQ(FontX, 0);
   EXPECT_EQ(FontY, 0);
+}
+
+TEST(Face, Rows14And15AreBlankEverywhereAndOnlyCodes0And32And255AreBlank) {
+  for (int code = 0; code < GlyphCount; ++code) {
+    EXPECT_EQ(GlyphRow(code, 14), 0) << "code " << code;
+    EXPECT_EQ(GlyphRow(code, 15), 0) << "code " << code;
+    const bool blank = code == 0 || code == ' ' || code == 255;
+    EXPECT_EQ(PixelCount(code) == 0, blank) << "code " << code;
+  }
+}
+
+TEST(Face, CapitalsAndDigitsStandOnRows2To11WithOnlyJAndQReachingLower) {
+  std::string tall = "0123456789";
+  for (char c = 'A'; c <= 'Z'; ++c) tall += c;
+  for (char c : tall) {
+    EXPECT_EQ(TopRow(c), 2) << c;
+    if (c == 'J' || c == 'Q') {
+      EXPECT_GT(BottomRow(c), 11) << c;
+      EXPECT_NE(GlyphRow(c, 11), 0) << c << " leaves the baseline";
+    } else {
+      EXPECT_EQ(BottomRow(c), 11) << c;
+    }
+  }
+}
+
+TEST(Face, LowerCaseSharesXHeightBaselineAscendersAndDescenders) {
+  const std::string ascenders = "bdfhkl", dotted = "ij", descenders = "gjpqy";
+  for (char c = 'a'; c <= 'z'; ++c) {
+    EXPECT_NE(GlyphRow(c, 5), 0) << c << " misses the x-height";
+    EXPECT_NE(GlyphRow(c, 11), 0) << c << " misses the baseline";
+    if (ascenders.find(c) != std::string::npos) {
+      EXPECT_EQ(TopRow(c), 1) << c;
+    } else if (dotted.find(c) != std::string::npos) {
+      // The dot on row 2, apart from the stem below.
+      EXPECT_EQ(TopRow(c), 2) << c;
+      EXPECT_EQ(GlyphRow(c, 4), 0) << c;
+    } else if (c == 't') {
+      EXPECT_GT(TopRow(c), 1) << c << " rises as high as the ascenders";
+      EXPECT_LT(TopRow(c), 5) << c << " does not rise above the x-height";
+    } else {
+      EXPECT_EQ(TopRow(c), 5) << c;
+    }
+    EXPECT_EQ(BottomRow(c), descenders.find(c) != std::string::npos ? 13 : 11) << c;
+  }
+}
+
+TEST(Face, LettersUseTheWholeWidthOfTheCell) {
+  for (char first : {'A', 'a'}) {
+    uint16_t leftmost = 0, rightmost = 0;
+    for (char c = first; c < first + 26; ++c) {
+      leftmost |= ColumnRows(c, 0);
+      rightmost |= ColumnRows(c, 7);
+    }
+    EXPECT_NE(leftmost, 0) << "no letter from " << first << " reaches column 0";
+    EXPECT_NE(rightmost, 0) << "no letter from " << first << " reaches column 7";
+  }
+}
+
+// Which arms a box-drawing piece has: 0 none, 1 single, 2 double.
+struct BoxPiece {
+  uint8_t code;
+  int up, down, left, right;
+};
+constexpr BoxPiece BoxPieces[] = {
+    {179, 1, 1, 0, 0}, {180, 1, 1, 1, 0}, {181, 1, 1, 2, 0}, {182, 2, 2, 1, 0}, {183, 0, 2, 1, 0},
+    {184, 0, 1, 2, 0}, {185, 2, 2, 2, 0}, {186, 2, 2, 0, 0}, {187, 0, 2, 2, 0}, {188, 2, 0, 2, 0},
+    {189, 2, 0, 1, 0}, {190, 1, 0, 2, 0}, {191, 0, 1, 1, 0}, {192, 1, 0, 0, 1}, {193, 1, 0, 1, 1},
+    {194, 0, 1, 1, 1}, {195, 1, 1, 0, 1}, {196, 0, 0, 1, 1}, {197, 1, 1, 1, 1}, {198, 1, 1, 0, 2},
+    {199, 2, 2, 0, 1}, {200, 2, 0, 0, 2}, {201, 0, 2, 0, 2}, {202, 2, 0, 2, 2}, {203, 0, 2, 2, 2},
+    {204, 2, 2, 0, 2}, {205, 0, 0, 2, 2}, {206, 2, 2, 2, 2}, {207, 1, 0, 2, 2}, {208, 2, 0, 1, 1},
+    {209, 0, 1, 2, 2}, {210, 0, 2, 1, 1}, {211, 2, 0, 0, 1}, {212, 1, 0, 0, 2}, {213, 0, 1, 0, 2},
+    {214, 0, 2, 0, 1}, {215, 2, 2, 1, 1}, {216, 1, 1, 2, 2}, {217, 1, 0, 1, 0}, {218, 0, 1, 0, 1},
+};
+
+TEST(Face, BoxPiecesMeetTheirNeighboursOnTheSameRowsAndColumns) {
+  constexpr uint8_t SingleVertical = 179, DoubleVertical = 186;
+  constexpr uint16_t SingleRows = 1u << 7, DoubleRows = (1u << 5) | (1u << 7);
+  auto verticalAt = [](int arm) { return arm == 0 ? 0 : GlyphRow(arm == 1 ? SingleVertical : DoubleVertical, 0); };
+  auto horizontalAt = [&](int arm) { return arm == 0 ? 0 : arm == 1 ? SingleRows : DoubleRows; };
+  ASSERT_EQ(std::popcount(GlyphRow(SingleVertical, 0)), 1);
+  ASSERT_EQ(std::popcount(GlyphRow(DoubleVertical, 0)), 2);
+  for (const BoxPiece& piece : BoxPieces) {
+    // Up and down arms run to rows 0 and 13 in the columns of the plain
+    // verticals; left and right arms leave the cell on rows 7, or 5 and 7.
+    EXPECT_EQ(GlyphRow(piece.code, 0), verticalAt(piece.up)) << "code " << int(piece.code);
+    EXPECT_EQ(GlyphRow(piece.code, 13), verticalAt(piece.down)) << "code " << int(piece.code);
+    EXPECT_EQ(ColumnRows(piece.code, 0), horizontalAt(piece.left)) << "code " << int(piece.code);
+    EXPECT_EQ(ColumnRows(piece.code, 7), horizontalAt(piece.right)) << "code " << int(piece.code);
+  }
+}
+
+TEST(Face, BlocksFillRows0To13AndShadesDarkenInTurn) {
+  constexpr uint8_t Full = 219, Lower = 220, Left = 221, Right = 222, Upper = 223;
+  for (int row = 0; row < 14; ++row) {
+    EXPECT_EQ(GlyphRow(Full, row), 0xFF) << "row " << row;
+    EXPECT_EQ(GlyphRow(Left, row) | GlyphRow(Right, row), 0xFF) << "row " << row;
+    EXPECT_EQ(GlyphRow(Left, row) & GlyphRow(Right, row), 0) << "row " << row;
+    EXPECT_EQ(GlyphRow(Left, row), GlyphRow(Left, 0)) << "row " << row;
+    EXPECT_EQ(GlyphRow(Upper, row) | GlyphRow(Lower, row), 0xFF) << "row " << row;
+    EXPECT_EQ(GlyphRow(Upper, row) & GlyphRow(Lower, row), 0) << "row " << row;
+    for (uint8_t shade : {176, 177, 178}) EXPECT_NE(GlyphRow(shade, row), 0) << "shade " << int(shade);
+  }
+  EXPECT_EQ(PixelCount(Left), PixelCount(Right));
+  EXPECT_EQ(PixelCount(Upper), PixelCount(Lower));
+  EXPECT_LT(PixelCount(176), PixelCount(177));
+  EXPECT_LT(PixelCount(177), PixelCount(178));
+  EXPECT_LT(PixelCount(178), PixelCount(Full));
 }
 
 }  // namespace
