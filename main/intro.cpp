@@ -1,5 +1,6 @@
 #include "main/intro.h"
 
+#include "backdrop/background.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
 
@@ -31,6 +32,7 @@ void StartIntro() {
   RequestPage(&BackgroundPage, BackgroundPageRequestStep);
   ClearPage(DrawPage);
   ClearPage(BackgroundPage);
+  BuildBackground();
   SetVideoMode(GraphicsMode);
   LoadPalette();
 }
