@@ -1,5 +1,7 @@
 #include "main/intro.h"
 
+#include "glowline/glowline.h"
+#include "mesh/mesh.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
 
@@ -16,6 +18,8 @@ constexpr uint8_t HeapOverflowError = 203;
 void ZeroIntroState() {
   DrawPage = PageRef{};
   BackgroundPage = PageRef{};
+  ZeroGlowLineState();
+  ZeroMeshState();
 }
 
 // Inlined so that each request fails at a place of its own in the program.
@@ -27,15 +31,20 @@ void ZeroIntroState() {
 
 void StartIntro() {
   ZeroIntroState();
+  InitGlowLine();
   RequestPage(&DrawPage, DrawPageRequestStep);
   RequestPage(&BackgroundPage, BackgroundPageRequestStep);
   ClearPage(DrawPage);
   ClearPage(BackgroundPage);
   SetVideoMode(GraphicsMode);
   LoadPalette();
+  LineTarget = DrawPage;
 }
 
 bool RunFrame() {
+  MoveMesh();
+  ProjectMesh();
+  DrawMesh();
   CopyPage(DrawPage, ScreenPage());
   PresentScreen();
   CopyPage(BackgroundPage, DrawPage);
