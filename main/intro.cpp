@@ -1,5 +1,6 @@
 #include "main/intro.h"
 
+#include "backdrop/background.h"
 #include "glowline/glowline.h"
 #include "mesh/mesh.h"
 #include "screen/palette.h"
@@ -36,6 +37,7 @@ void StartIntro() {
   RequestPage(&BackgroundPage, BackgroundPageRequestStep);
   ClearPage(DrawPage);
   ClearPage(BackgroundPage);
+  BuildBackground();
   SetVideoMode(GraphicsMode);
   LoadPalette();
   LineTarget = DrawPage;
