@@ -42,8 +42,8 @@ void MoveMesh() {
   WobblePhaseY = static_cast<uint16_t>(WobblePhaseY + 1);
 }
 
-// The shifts round toward minus infinity, as the 16-bit original's
-// arithmetic shifts do; the products fit 16 bits for every stored point.
+// Every product and sum fits 16 bits for the stored points, so int gives the
+// 16-bit results; the shifts round toward minus infinity.
 PointProjection ProjectPoint(int16_t s, int16_t c, int16_t x, int16_t y, int16_t z) {
   const int tiltSine = Sine(TiltAngle);
   const int tiltCosine = Cosine(TiltAngle);
