@@ -1,6 +1,8 @@
 #include "main/intro.h"
 
 #include "backdrop/background.h"
+#include "glowline/glowline.h"
+#include "mesh/mesh.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
 
@@ -17,6 +19,8 @@ constexpr uint8_t HeapOverflowError = 203;
 void ZeroIntroState() {
   DrawPage = PageRef{};
   BackgroundPage = PageRef{};
+  ZeroGlowLineState();
+  ZeroMeshState();
 }
 
 // Inlined so that each request fails at a place of its own in the program.
@@ -28,6 +32,7 @@ void ZeroIntroState() {
 
 void StartIntro() {
   ZeroIntroState();
+  InitGlowLine();
   RequestPage(&DrawPage, DrawPageRequestStep);
   RequestPage(&BackgroundPage, BackgroundPageRequestStep);
   ClearPage(DrawPage);
@@ -35,9 +40,13 @@ void StartIntro() {
   BuildBackground();
   SetVideoMode(GraphicsMode);
   LoadPalette();
+  LineTarget = DrawPage;
 }
 
 bool RunFrame() {
+  MoveMesh();
+  ProjectMesh();
+  DrawMesh();
   CopyPage(DrawPage, ScreenPage());
   PresentScreen();
   CopyPage(BackgroundPage, DrawPage);
