@@ -10,7 +10,7 @@
 #include "screen/headless.h"
 #include "screen/screen.h"
 #include "tests/intro_runner.h"
-#include "tests/page_view.h"
+#include "tests/scratch_page.h"
 
 namespace {
 
@@ -50,21 +50,20 @@ int PixelCount(uint8_t code) {
   return count;
 }
 
-// A page with a busy pattern of dark and bright values, inside a buffer
-// whose margins on both sides must never be written.
+// A guarded page with a busy pattern of dark and bright values.
 class GlyphPage : public ::testing::Test {
  protected:
-  static constexpr size_t Margin = 4096;
-  static constexpr uint8_t MarginValue = 0xA5;
+  void SetUp() override { Reset(); }
 
-  void SetUp() override {
-    buffer_.assign(Margin + PageSize + Margin, MarginValue);
+  void Reset() {
+    page_ = ScratchPage();
     for (size_t i = 0; i < PageSize; ++i) Page()[i] = static_cast<uint8_t>(i * 37 + 11);
-    FontTarget = PageRef{Page()};
+    FontTarget = page_.Ref();
   }
 
-  uint8_t* Page() { return buffer_.data() + Margin; }
+  uint8_t* Page() { return page_.Pixels(); }
   std::vector<uint8_t> PageNow() { return PageBytes(Page()); }
+  bool GuardsIntact() const { return page_.GuardsIntact(); }
 
   // Where the cell of code at (x, y) covers a pixel of the page and the
   // glyph has that pixel set, the page shows 32; elsewhere it is unchanged.
@@ -78,13 +77,6 @@ class GlyphPage : public ::testing::Test {
     }
   }
 
-  bool MarginsUntouched() {
-    for (size_t i = 0; i < Margin; ++i) {
-      if (buffer_[i] != MarginValue || buffer_[Margin + PageSize + i] != MarginValue) return false;
-    }
-    return true;
-  }
-
   static void Draw(uint8_t code, int16_t x, int16_t y) {
     FontX = x;
     FontY = y;
@@ -92,7 +84,7 @@ class GlyphPage : public ::testing::Test {
   }
 
  private:
-  std::vector<uint8_t> buffer_;
+  ScratchPage page_;
 };
 
 TEST_F(GlyphPage, SetsTheGlyphsPixelsTo32AndLeavesTheRestAsItWas) {
@@ -102,13 +94,12 @@ TEST_F(GlyphPage, SetsTheGlyphsPixelsTo32AndLeavesTheRestAsItWas) {
   };
   for (const Case& c : {Case{'a', 100, 50}, Case{'&', 0, 0}, Case{'g', 24, 137}, Case{'#', 312, 184},
                         Case{FullBlock, 200, 100}}) {
-    SetUp();
+    Reset();
     std::vector<uint8_t> expected = PageNow();
     ExpectGlyphOver(expected, c.code, c.x, c.y);
     ASSERT_NE(expected, PageNow()) << "glyph " << int(c.code) << " sets no pixel over this pattern";
     Draw(c.code, c.x, c.y);
-    EXPECT_EQ(PageNow(), expected) << "glyph " << int(c.code) << " at " << c.x << ", " << c.y << "\n"
-                                   << PageRegionText(Page(), c.x, c.y, GlyphWidth, GlyphHeight);
+    EXPECT_TRUE(SamePixels(Page(), expected.data())) << "glyph " << int(c.code) << " at " << c.x << ", " << c.y;
     EXPECT_EQ(FontX, c.x + 8);
     EXPECT_EQ(FontY, c.y);
   }
@@ -131,7 +122,7 @@ TEST_F(GlyphPage, BlankCodesChangeNothingButStillAdvance) {
   const std::vector<uint8_t> before = PageNow();
   for (uint8_t code : {0, 32, 255}) {
     Draw(code, 160, 100);
-    EXPECT_EQ(PageNow(), before) << "code " << int(code);
+    EXPECT_TRUE(SamePixels(Page(), before.data())) << "code " << int(code);
     EXPECT_EQ(FontX, 168);
     EXPECT_EQ(FontY, 100);
   }
@@ -143,7 +134,7 @@ TEST_F(GlyphPage, TwoCallsInARowDrawTwoCellsSideBySide) {
   ExpectGlyphOver(expected, 'w', 48, 60);
   Draw('m', 40, 60);
   DrawGlyph('w');
-  EXPECT_EQ(PageNow(), expected) << PageRegionText(Page(), 40, 60, 16, 16);
+  EXPECT_TRUE(SamePixels(Page(), expected.data()));
   EXPECT_EQ(FontX, 56);
   EXPECT_EQ(FontY, 60);
 }
@@ -157,17 +148,17 @@ TEST_F(GlyphPage, CellsReachingOverAnEdgeDrawOnlyTheirPixelsInsideThePage) {
                         Case{-8, 10}, Case{320, 10}, Case{100, -16}, Case{100, 200}, Case{-32768, -32768},
                         Case{32767, 32767}, Case{32760, 0}, Case{0, 32760}}) {
     for (uint8_t code : {FullBlock, uint8_t('k')}) {
-      SetUp();
+      Reset();
       std::vector<uint8_t> expected = PageNow();
       ExpectGlyphOver(expected, code, c.x, c.y);
       Draw(code, c.x, c.y);
-      EXPECT_TRUE(MarginsUntouched()) << "glyph " << int(code) << " at " << c.x << ", " << c.y;
-      EXPECT_EQ(PageNow(), expected) << "glyph " << int(code) << " at " << c.x << ", " << c.y;
+      EXPECT_TRUE(GuardsIntact()) << "glyph " << int(code) << " at " << c.x << ", " << c.y;
+      EXPECT_TRUE(SamePixels(Page(), expected.data())) << "glyph " << int(code) << " at " << c.x << ", " << c.y;
       EXPECT_EQ(FontX, static_cast<int16_t>(c.x + 8));
     }
   }
   // The corner cells keep the pixels that fall inside.
-  SetUp();
+  Reset();
   Draw(FullBlock, 316, 195);
   EXPECT_EQ(Page()[PageSize - 1], GlyphColour);
   EXPECT_EQ(Page()[195 * PageWidth + 316], GlyphColour);
