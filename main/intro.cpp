@@ -1,6 +1,10 @@
 #include "main/intro.h"
 
+#include "backdrop/background.h"
+#include "glowline/glowline.h"
+#include "glyphs/glyphs.h"
 #include "light/light.h"
+#include "mesh/mesh.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
 #include "text/text.h"
@@ -18,6 +22,9 @@ constexpr uint8_t HeapOverflowError = 203;
 void ZeroIntroState() {
   DrawPage = PageRef{};
   BackgroundPage = PageRef{};
+  ZeroGlyphState();
+  ZeroGlowLineState();
+  ZeroMeshState();
   ZeroLightState();
   ZeroTextState();
 }
@@ -31,13 +38,18 @@ void ZeroIntroState() {
 
 void StartIntro() {
   ZeroIntroState();
+  InitGlyphs();
+  InitGlowLine();
   RequestPage(&DrawPage, DrawPageRequestStep);
   RequestPage(&BackgroundPage, BackgroundPageRequestStep);
   ClearPage(DrawPage);
   ClearPage(BackgroundPage);
+  BuildBackground();
   SetVideoMode(GraphicsMode);
   LoadPalette();
   BuildLightTables();
+  FontTarget = DrawPage;
+  LineTarget = DrawPage;
   TextClock = 0;
   FadeLevel = 0;
   LineFrames = 0;
@@ -46,6 +58,9 @@ void StartIntro() {
 }
 
 bool RunFrame() {
+  MoveMesh();
+  ProjectMesh();
+  DrawMesh();
   DrawText();
   AdvanceLine();
   CopyPage(DrawPage, ScreenPage());
