@@ -9,6 +9,7 @@
 #include "screen/screen.h"
 #include "tests/intro_runner.h"
 #include "tests/page_view.h"
+#include "tests/scratch_page.h"
 
 namespace {
 
@@ -189,13 +190,19 @@ TEST_F(LightSpot, LeavesItsFirstColumnAndRowAndEverythingOutsideAlone) {
 
 TEST_F(LightSpot, IsClippedToThePage) {
   // Squares reaching over each edge and corner, and wholly outside: only the
-  // part on the page is lit, and nothing wraps into the next or previous row.
+  // part on the page is lit, nothing wraps into the next or previous row, and
+  // nothing lands beside the page.
+  ScratchPage guarded;
+  const PageRef drawPage = DrawPage;
+  DrawPage = guarded.Ref();
   const int16_t spots[][2] = {{0, 0},     {5, 100},   {319, 100}, {160, 3},     {160, 199},
                               {319, 199}, {-15, 50},  {334, 50},  {160, -15},   {160, 214},
                               {-200, 90}, {900, 90},  {-32768, -32768},         {32767, 32767}};
   for (const auto& spot : spots) {
     CheckSpotOnBlackPage(spot[0], spot[1], 63, 63);
+    EXPECT_TRUE(guarded.GuardsIntact()) << "spot at (" << spot[0] << ", " << spot[1] << ")";
   }
+  DrawPage = drawPage;
 }
 
 TEST_F(LightSpot, LevelsBeyondTheTableCountAsItsEnds) {
