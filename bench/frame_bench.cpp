@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstring>
 
+#include "light/light.h"
 #include "main/intro.h"
+#include "mesh/mesh.h"
 #include "screen/headless.h"
 #include "screen/page.h"
 #include "screen/screen.h"
@@ -39,6 +41,28 @@ static void TwoPageCopies(benchmark::State& state) {
   }
 }
 BENCHMARK(TwoPageCopies)->Unit(benchmark::kMicrosecond);
+
+// One flash at full level, wholly on the page.
+static void AddLightAtLevel63(benchmark::State& state) {
+  StartFresh();
+  for (auto _ : state) {
+    AddLight(160, 100, 63);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(AddLightAtLevel63);
+
+// The 112 glow lines of one frame's mesh, without its motion.
+static void GlowLinesOfAFrame(benchmark::State& state) {
+  StartFresh();
+  MoveMesh();
+  ProjectMesh();
+  for (auto _ : state) {
+    DrawMesh();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(GlowLinesOfAFrame)->Unit(benchmark::kMicrosecond);
 
 // A page through the widened palette into 32-bit pixels, as the desktop
 // window does every frame.
