@@ -6,14 +6,17 @@
 #include <map>
 #include <string>
 
-// Keeps the seconds per iteration of every plain run it reports.
+#include "tools/export_options.h"
+
+// Keeps the processor seconds per iteration of every plain run it reports:
+// on a shared machine they vary less than the elapsed time.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-        seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        seconds[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
       }
     }
   }
@@ -25,10 +28,12 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto frame = reporter.seconds.find("ComposedFrame/manual_time");
+  auto cycle = reporter.seconds.find("ComposedFramesOfACycle");
   auto copies = reporter.seconds.find("TwoPageCopies");
-  if (frame != reporter.seconds.end() && copies != reporter.seconds.end() && copies->second > 0) {
-    std::printf("\ncomposed frame / two page copies: %.2f (goal: at most 2)\n", frame->second / copies->second);
+  if (cycle != reporter.seconds.end() && copies != reporter.seconds.end() && copies->second > 0) {
+    double frame = cycle->second / FramesInFirstCycle;
+    std::printf("\ncomposed frame %.2f us, two page copies %.2f us: ratio %.2f (goal: at most 2)\n", frame * 1e6,
+                copies->second * 1e6, frame / copies->second);
   }
   benchmark::Shutdown();
   return 0;

@@ -2,7 +2,6 @@
 // of the drawing operations that fill it.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 
 #include "light/light.h"
@@ -18,18 +17,19 @@ static void StartFresh() {
   StartIntro();
 }
 
-// One iteration is one frame, its time the average over the first whole
-// cycle of the text lines, so that every phase of the text is in it.
-static void ComposedFrame(benchmark::State& state) {
+// One iteration is the first whole cycle of the text lines, so that every
+// phase of the text is in the average; "frame" is the time of one frame.
+static void ComposedFramesOfACycle(benchmark::State& state) {
   for (auto _ : state) {
+    state.PauseTiming();
     StartFresh();
-    auto start = std::chrono::steady_clock::now();
+    state.ResumeTiming();
     for (uint32_t frame = 0; frame < FramesInFirstCycle; ++frame) RunFrame();
-    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(elapsed.count() / FramesInFirstCycle);
   }
+  state.counters["frame"] =
+      benchmark::Counter(FramesInFirstCycle, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(ComposedFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ComposedFramesOfACycle)->Unit(benchmark::kMillisecond);
 
 // The floor of a frame: the page to the screen and the backdrop back.
 static void TwoPageCopies(benchmark::State& state) {
