@@ -52,6 +52,18 @@ static void AddLightAtLevel63(benchmark::State& state) {
 }
 BENCHMARK(AddLightAtLevel63);
 
+// Flashes of letters at different ages: every spot at a new level.
+static void AddLightAtChangingLevels(benchmark::State& state) {
+  StartFresh();
+  int16_t level = 0;
+  for (auto _ : state) {
+    AddLight(160, 100, level);
+    level = static_cast<int16_t>((level + 5) & 63);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(AddLightAtChangingLevels);
+
 // The 112 glow lines of one frame's mesh, without its motion.
 static void GlowLinesOfAFrame(benchmark::State& state) {
   StartFresh();
