@@ -37,24 +37,20 @@ void GlowLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (dx > dy) {
     int e = 2 * dy - dx;
     do {
-      if (e >= 0) {
-        y += sy;
-        e += 2 * (dy - dx);
-      } else {
-        e += 2 * dy;
-      }
+      // Whether the minor axis steps follows no pattern a branch predictor
+      // can learn, so the step is taken by arithmetic, not by a jump.
+      const int minorStep = -(e >= 0);  // all ones when it steps, else 0
+      y += sy & minorStep;
+      e += 2 * dy - (2 * dx & minorStep);
       x += sx;
       GlowPixel(static_cast<int16_t>(x), static_cast<int16_t>(y));
     } while (x != x2);
   } else {
     int e = 2 * dx - dy;
     do {
-      if (e >= 0) {
-        x += sx;
-        e += 2 * (dx - dy);
-      } else {
-        e += 2 * dx;
-      }
+      const int minorStep = -(e >= 0);
+      x += sx & minorStep;
+      e += 2 * dx - (2 * dy & minorStep);
       y += sy;
       GlowPixel(static_cast<int16_t>(x), static_cast<int16_t>(y));
     } while (y != y2);
