@@ -55,7 +55,6 @@ static void ClipSpan(int start, int extent, int* first, int* last) {
 void AddLight(int16_t x, int16_t y, int16_t level) {
   if (level < 0) level = 0;
   if (level > LightLimit) level = LightLimit;
-  const uint8_t* scale = ScaleTable[level];
 
   const int left = x - SpotHalf;
   const int top = y - SpotHalf;
@@ -63,16 +62,24 @@ void AddLight(int16_t x, int16_t y, int16_t level) {
   ClipSpan(left, PageWidth, &firstColumn, &lastColumn);
   ClipSpan(top, PageHeight, &firstRow, &lastRow);
 
+  const PageRef page = DrawPage;  // held apart: writes to the page cannot move it
   for (int r = firstRow; r < lastRow; ++r) {
     // The spot samples every other row and column of the table, so each pixel
-    // takes the light at twice its distance from the centre.
+    // takes the light at twice its distance from the centre. The row is
+    // scaled first, by the product that ScaleTable holds, and then added in
+    // one branch-free pass: both loops become vector code, where looking up
+    // the scale sample by sample could not. A pixel under a zero sample is
+    // written back unchanged.
     const uint8_t* lights = LightTable[2 * r];
-    uint16_t offset = static_cast<uint16_t>((top + r) * PageWidth + left + firstColumn);
-    for (int c = firstColumn; c < lastColumn; ++c, ++offset) {
-      const uint8_t s = scale[lights[2 * c]];
-      if (s == 0) continue;
-      const uint8_t sum = static_cast<uint8_t>(PageGet(DrawPage, offset) + s);
-      PagePut(DrawPage, offset, sum < LightLimit ? sum : LightLimit);
+    uint8_t added[SpotSide];
+    for (int c = 0; c < SpotSide; ++c) added[c] = static_cast<uint8_t>((level * lights[2 * c]) >> 6);
+    const int rowOffset = (top + r) * PageWidth + left;
+    for (int c = firstColumn; c < lastColumn; ++c) {
+      const uint8_t s = added[c];
+      const int offset = rowOffset + c;
+      const uint8_t pixel = PageGet(page, offset);
+      const uint8_t sum = static_cast<uint8_t>(pixel + s);
+      PagePut(page, offset, s == 0 ? pixel : sum < LightLimit ? sum : LightLimit);
     }
   }
 }
