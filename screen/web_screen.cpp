@@ -69,7 +69,7 @@ uint8_t ReadScanCode() { return keyboardPort; }
 PageRef ScreenPage() { return PageRef{screen}; }
 
 void PresentScreen() {
-  for (uint16_t i = 0; i < PageSize; ++i) picture[i] = colours[screen[i]];
+  for (int i = 0; i < PageSize; ++i) picture[i] = colours[screen[i]];
   ++framesShown;
 }
 

@@ -250,6 +250,23 @@ describe("kettlebarn.html", () => {
     }
   });
 
+  test("a double click or F switches full screen on and off", async () => {
+    const page = await openPage();
+    await started(page);
+    const fullScreen = on => page.waitForFunction(on => (document.fullscreenElement != null) == on, on, { timeout: 5000 });
+    await page.mouse.dblclick(400, 300);
+    await fullScreen(true);
+    await page.keyboard.press("f");
+    await fullScreen(false);
+    await page.keyboard.press("f");
+    await fullScreen(true);
+    await page.mouse.dblclick(400, 300);
+    await fullScreen(false);
+    assert.equal(await page.evaluate(() => window.kettlebarnTest.running()), true);
+    assert.deepEqual(page.problems, []);
+    await closePage(page);
+  });
+
   test("tells a browser without WebAssembly so in the page", async () => {
     const page = await openPage({ initScript: () => delete window.WebAssembly });
     assert.match(await page.locator("p").innerText(), /needs a browser with WebAssembly/);
