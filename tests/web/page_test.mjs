@@ -54,8 +54,9 @@ after(async () => {
 
 // A page whose console errors, uncaught exceptions, failed requests and all
 // requests are collected.
-async function openPage({ url = pageUrl, viewport = { width: 800, height: 600 }, deviceScaleFactor = 1, initScript } = {}) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor });
+async function openPage({ url = pageUrl, viewport = { width: 800, height: 600 }, deviceScaleFactor = 1,
+  javaScriptEnabled = true, initScript } = {}) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor, javaScriptEnabled });
   const page = await context.newPage();
   page.problems = [];
   page.requests = [];
@@ -126,6 +127,7 @@ describe("kettlebarn.html", () => {
     const page = await openPage();
     await started(page);
     await page.waitForFunction(() => window.kettlebarnTest.frames() >= 5);
+    assert.equal(await page.locator("p").count(), 0);
     assert.deepEqual(page.problems, []);
     assert.deepEqual(page.requests, [pageUrl]);
     await closePage(page);
@@ -267,10 +269,18 @@ describe("kettlebarn.html", () => {
     await closePage(page);
   });
 
-  test("tells a browser without WebAssembly so in the page", async () => {
-    const page = await openPage({ initScript: () => delete window.WebAssembly });
-    assert.match(await page.locator("p").innerText(), /needs a browser with WebAssembly/);
-    assert.equal(await page.locator("canvas").count(), 0);
-    await closePage(page);
+  test("tells a browser without JavaScript or WebAssembly so in the page", async t => {
+    const cases = [
+      ["without WebAssembly", { initScript: () => delete window.WebAssembly }],
+      ["without JavaScript", { javaScriptEnabled: false }],
+    ];
+    for (const [name, options] of cases) {
+      await t.test(name, async () => {
+        const page = await openPage(options);
+        assert.match(await page.locator("p").innerText(), /needs a browser with JavaScript and WebAssembly/);
+        assert.equal(await page.locator("canvas").isVisible(), false);
+        await closePage(page);
+      });
+    }
   });
 });
