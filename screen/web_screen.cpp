@@ -1,6 +1,6 @@
 // The screen boundary in a WebAssembly module without a C library: the pages,
-// the screen and the palette live in the module's memory, and the page turns
-// the picture into canvas pixels.
+// the screen and the palette live in the module's memory, and each frame shown
+// becomes canvas pixels there, which the page puts into its canvas.
 #include <cstddef>
 #include <cstdint>
 
