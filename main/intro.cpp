@@ -2,6 +2,7 @@
 
 #include "backdrop/background.h"
 #include "glowline/glowline.h"
+#include "glyphs/glyphs.h"
 #include "mesh/mesh.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
@@ -19,6 +20,7 @@ constexpr uint8_t HeapOverflowError = 203;
 void ZeroIntroState() {
   DrawPage = PageRef{};
   BackgroundPage = PageRef{};
+  ZeroGlyphState();
   ZeroGlowLineState();
   ZeroMeshState();
 }
@@ -32,6 +34,7 @@ void ZeroIntroState() {
 
 void StartIntro() {
   ZeroIntroState();
+  InitGlyphs();
   InitGlowLine();
   RequestPage(&DrawPage, DrawPageRequestStep);
   RequestPage(&BackgroundPage, BackgroundPageRequestStep);
@@ -40,6 +43,7 @@ void StartIntro() {
   BuildBackground();
   SetVideoMode(GraphicsMode);
   LoadPalette();
+  FontTarget = DrawPage;
   LineTarget = DrawPage;
 }
 

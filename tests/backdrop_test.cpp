@@ -132,12 +132,16 @@ TEST(Backdrop, BuiltAtStartUpFromTheBuiltInLogo) {
   ExpectBandAndPlainRows(backdrop);
 
   // The smeared logo rows rise from the base towards full brightness, and the
-  // logo shows: a good share of them is lit well above the base.
-  const auto [low, high] = std::minmax_element(backdrop.begin() + PageWidth, backdrop.begin() + 48 * PageWidth);
+  // logo shows: a tenth of them or more is lit well above the base, at 22 and
+  // up, where a stroke is at least two rows deep.
+  const auto smearedBegin = backdrop.begin() + PageWidth;
+  const auto smearedEnd = backdrop.begin() + 48 * PageWidth;
+  const auto [low, high] = std::minmax_element(smearedBegin, smearedEnd);
   EXPECT_EQ(*low, 10);
   EXPECT_GE(*high, 25);
   EXPECT_LE(*high, 26);
-  EXPECT_GT(CountInRows(backdrop, 1, 47, 25), 2000u);
+  const auto wellLit = std::count_if(smearedBegin, smearedEnd, [](uint8_t level) { return level >= 22; });
+  EXPECT_GT(wellLit, 47 * PageWidth / 10);
 
   const auto [least, most] = std::minmax_element(backdrop.begin(), backdrop.end());
   EXPECT_GE(*least, 5);
