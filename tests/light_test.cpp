@@ -209,3 +209,39 @@ TEST_F(LightSpot, LevelsBeyondTheTableCountAsItsEnds) {
   for (int16_t level : {64, 100, 1000, 32767}) CheckSpotOnBlackPage(160, 100, level, 63);
   for (int16_t level : {-1, -64, -32768}) EXPECT_EQ(CheckSpotOnBlackPage(160, 100, level, 0), 0);
 }
+
+namespace {
+
+// The spot as the algorithm states it, sample by sample with both tables;
+// AddLight's vector-friendly form must match it byte for byte.
+void AddLightPlain(std::vector<uint8_t>& page, int x, int y, int level) {
+  level = std::clamp(level, 0, 63);
+  for (int r = 0; r < 32; ++r) {
+    for (int c = 0; c < 32; ++c) {
+      const int px = x - 16 + c, py = y - 16 + r;
+      if (px < 0 || px >= PageWidth || py < 0 || py >= PageHeight) continue;
+      const uint8_t s = ScaleTable[level][LightTable[2 * r][2 * c]];
+      if (s == 0) continue;
+      uint8_t& p = page[py * PageWidth + px];
+      const uint8_t sum = static_cast<uint8_t>(p + s);
+      p = sum < 63 ? sum : 63;
+    }
+  }
+}
+
+}  // namespace
+
+TEST_F(LightSpot, MatchesTheSampleBySampleAlgorithmOnEveryByteValue) {
+  // Every byte value lies under the spots somewhere, so the wrap, the limit
+  // and the untouched zero samples are all exercised.
+  for (int i = 0; i < PageSize; ++i) DrawPage.base[i] = static_cast<uint8_t>(i * 37 + i / PageWidth * 11);
+  std::vector<uint8_t> expected(DrawPage.base, DrawPage.base + PageSize);
+  const int16_t spots[][2] = {{28, 145}, {36, 145}, {160, 100}, {16, 16}, {304, 184}, {3, 7}, {318, 198}};
+  for (int16_t level = 0; level <= 64; ++level) {
+    for (const auto& spot : spots) {
+      AddLight(spot[0], spot[1], level);
+      AddLightPlain(expected, spot[0], spot[1], level);
+    }
+    ASSERT_TRUE(SamePixels(DrawPage.base, expected.data())) << "after the spots of level " << level;
+  }
+}
