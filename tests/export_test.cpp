@@ -412,9 +412,14 @@ TEST_F(ExportTest, GifHoldsOnePaletteLoopsAndStoresOnlyChanges) {
   // pixels that changed, and no image carries a colour table of its own.
   EXPECT_EQ(first.ImageDesc.Width, PageWidth);
   EXPECT_EQ(first.ImageDesc.Height, PageHeight);
+  int transparent = 0;
   for (int i = 0; i < gif->ImageCount; ++i) {
     const GifImageDesc& image = gif->SavedImages[i].ImageDesc;
     EXPECT_EQ(image.ColorMap, nullptr) << "image " << i;
+    GraphicsControlBlock control;
+    ASSERT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK) << "image " << i;
+    EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT) << "image " << i;
+    transparent += control.TransparentColor != NO_TRANSPARENT_COLOR;
     if (i == 0) continue;
     const Bytes& before = shown.pages[i - 1];
     const Bytes& after = shown.pages[i];
@@ -435,6 +440,9 @@ TEST_F(ExportTest, GifHoldsOnePaletteLoopsAndStoresOnlyChanges) {
     EXPECT_EQ(image.Width, right - left + 1) << "image " << i;
     EXPECT_EQ(image.Height, bottom - top + 1) << "image " << i;
   }
+  // Between frames only the glow lines and the letters change, inside a
+  // rectangle of mostly unchanged backdrop: holes in it pay.
+  EXPECT_GT(transparent, 0);
   DGifCloseFile(gif, &error);
 }
 
