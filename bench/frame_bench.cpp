@@ -2,7 +2,6 @@
 // of the drawing operations that fill it.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 
 #include "light/light.h"
 #include "main/intro.h"
