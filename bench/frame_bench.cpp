@@ -2,6 +2,8 @@
 // of the drawing operations that fill it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 
 #include "light/light.h"
 #include "main/intro.h"
@@ -63,14 +65,26 @@ static void AddLightAtChangingLevels(benchmark::State& state) {
 }
 BENCHMARK(AddLightAtChangingLevels);
 
-// The 112 glow lines of one frame's mesh, without its motion.
+// The 112 glow lines of a frame, without the motion: the projections of the
+// 1024 frames of the mesh's period are made first and taken in turn, so that
+// the lines vary as they do in the intro.
 static void GlowLinesOfAFrame(benchmark::State& state) {
+  constexpr int Period = 1024;
+  static int16_t xs[Period][64], ys[Period][64];
   StartFresh();
-  MoveMesh();
-  ProjectMesh();
+  for (int frame = 0; frame < Period; ++frame) {
+    MoveMesh();
+    ProjectMesh();
+    std::copy(ProjectedX, ProjectedX + 64, xs[frame]);
+    std::copy(ProjectedY, ProjectedY + 64, ys[frame]);
+  }
+  int frame = 0;
   for (auto _ : state) {
+    std::copy(xs[frame], xs[frame] + 64, ProjectedX);
+    std::copy(ys[frame], ys[frame] + 64, ProjectedY);
     DrawMesh();
     benchmark::ClobberMemory();
+    frame = (frame + 1) % Period;
   }
 }
 BENCHMARK(GlowLinesOfAFrame)->Unit(benchmark::kMicrosecond);
