@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
       return stopSignal == 0;
     });
     if (!done) {
-      std::fprintf(stderr, "kettlebarn-export: stopped; nothing written\n");
+      std::fprintf(stderr, "kettlebarn-export: stopped by a signal; no output file kept\n");
       return 128 + stopSignal;
     }
   } catch (const WriteError& error) {
