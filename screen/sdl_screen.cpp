@@ -1,0 +1,234 @@
+// The desktop host of the screen boundary, on SDL2. The screen page lives in
+// memory; every shown frame is widened through the palette to 32-bit colour,
+// enlarged by whole numbers with nearest filtering into a target texture, and
+// that is scaled smoothly into a 4:3 rectangle centred on black bars.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "screen/frame_pacer.h"
+#include "screen/keyboard_port.h"
+#include "screen/picture_fit.h"
+#include "screen/screen.h"
+#include "screen/true_colour.h"
+#include "screen/vga_palette.h"
+
+constexpr int FirstWindowWidth = 960;
+constexpr int FirstWindowHeight = 720;
+constexpr uint64_t FramesPerSecond = 70;  // the refresh of mode 13h
+
+static uint8_t screen[PageSize];
+static uint32_t trueColours[256];  // the palette, widened, as ARGB8888
+static uint32_t pixels[PageSize];  // the screen page in true colour
+
+static SDL_Window* window = nullptr;
+static SDL_Renderer* renderer = nullptr;
+static SDL_Texture* pageTexture = nullptr;      // 320 × 200, streamed every frame
+static SDL_Texture* upscaledTexture = nullptr;  // whole-number enlargement; null to use pageTexture
+static Upscale upscale{};                       // factors of upscaledTexture
+static int maxTextureWidth = 0, maxTextureHeight = 0;
+static FramePacer pacer;
+
+[[noreturn]] static void StopWithoutDisplay(const char* step, const char* cause) {
+  std::fprintf(stderr, "kettlebarn: cannot open a display (%s: %s)\n", step, cause);
+  if (window != nullptr) SDL_DestroyWindow(window);
+  SDL_Quit();
+  std::exit(1);
+}
+
+static void DestroyTextures() {
+  if (upscaledTexture != nullptr) SDL_DestroyTexture(upscaledTexture);
+  if (pageTexture != nullptr) SDL_DestroyTexture(pageTexture);
+  upscaledTexture = pageTexture = nullptr;
+  upscale = Upscale{};
+}
+
+static bool CreatePageTexture() {
+  pageTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  PageWidth, PageHeight);
+  if (pageTexture == nullptr) return false;
+  SDL_SetTextureScaleMode(pageTexture, SDL_ScaleModeNearest);
+  return true;
+}
+
+// Makes the enlargement fit a picture of this size. Without a target texture
+// the page texture is scaled directly: blurrier, but still shown.
+static void PrepareUpscale(const PictureRect& picture) {
+  const Upscale wanted = ChooseUpscale(picture.width, picture.height, maxTextureWidth, maxTextureHeight);
+  if (upscaledTexture != nullptr && wanted.x == upscale.x && wanted.y == upscale.y) return;
+  if (upscaledTexture != nullptr) SDL_DestroyTexture(upscaledTexture);
+  upscale = wanted;
+  upscaledTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      PageWidth * upscale.x, PageHeight * upscale.y);
+  if (upscaledTexture != nullptr) SDL_SetTextureScaleMode(upscaledTexture, SDL_ScaleModeLinear);
+}
+
+static void ShowCursorForMode() {
+  const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_ShowCursor(fullScreen ? SDL_DISABLE : SDL_ENABLE);
+}
+
+static void ToggleFullScreen() {
+  const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  ShowCursorForMode();
+}
+
+// SDL falls back to drivers that show nothing when it finds no display; the
+// intro would then run unseen. They serve only when asked for by name.
+static bool ShowsNothing(const char* driver) {
+  return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+// Probing for a display makes some system libraries write to standard error
+// (a Wayland client without a runtime directory, for one); the one line that
+// matters is ours, so they write to nowhere while SDL looks.
+static int InitVideoQuietly() {
+#if defined(__unix__)
+  std::fflush(stderr);
+  const int savedError = dup(STDERR_FILENO);
+  const int nowhere = open("/dev/null", O_WRONLY);
+  if (savedError >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+  const int result = SDL_Init(SDL_INIT_VIDEO);
+  if (savedError >= 0 && nowhere >= 0) dup2(savedError, STDERR_FILENO);
+  if (nowhere >= 0) close(nowhere);
+  if (savedError >= 0) close(savedError);
+  return result;
+#else
+  return SDL_Init(SDL_INIT_VIDEO);
+#endif
+}
+
+static void OpenDisplay() {
+  if (InitVideoQuietly() != 0) StopWithoutDisplay("video", SDL_GetError());
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && ShowsNothing(driver) && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    StopWithoutDisplay("video", "no display server or video device found");
+  }
+  window = SDL_CreateWindow("kettlebarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            FirstWindowWidth, FirstWindowHeight,
+                            SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window == nullptr) StopWithoutDisplay("window", SDL_GetError());
+  SDL_SetWindowMinimumSize(window, PageWidth, PageHeight * 6 / 5);
+  constexpr Uint32 needs = SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC;
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | needs);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | needs);
+  if (renderer == nullptr) StopWithoutDisplay("renderer", SDL_GetError());
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    maxTextureWidth = info.max_texture_width;
+    maxTextureHeight = info.max_texture_height;
+  }
+  if (!CreatePageTexture()) StopWithoutDisplay("texture", SDL_GetError());
+  ShowCursorForMode();
+  ResetKeyboardPort();
+  pacer = FramePacer{};
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
+}
+
+static void CloseDisplay() {
+  DestroyTextures();
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  if (window != nullptr) SDL_DestroyWindow(window);
+  renderer = nullptr;
+  window = nullptr;
+  SDL_Quit();
+}
+
+static void PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool altHeld = (event.key.keysym.mod & KMOD_ALT) != 0;
+        const KeyAction action = FeedKeyEvent(event.key.keysym.scancode, event.type == SDL_KEYDOWN,
+                                              event.key.repeat != 0, altHeld);
+        if (action == KeyAction::ToggleFullScreen) ToggleFullScreen();
+        break;
+      }
+      case SDL_QUIT:
+        CloseWindowToPort();
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        // The renderer lost its textures; the next frame is drawn into new ones.
+        DestroyTextures();
+        CreatePageTexture();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+static void DrawFrame() {
+  int outputWidth = 0, outputHeight = 0;
+  if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0) return;
+  if (outputWidth <= 0 || outputHeight <= 0 || pageTexture == nullptr) return;  // minimised
+  const PictureRect picture = FitPicture(outputWidth, outputHeight);
+  PrepareUpscale(picture);
+
+  ConvertPage(screen, trueColours, pixels);
+  SDL_UpdateTexture(pageTexture, nullptr, pixels, PageWidth * sizeof pixels[0]);
+  SDL_Texture* shown = pageTexture;
+  if (upscaledTexture != nullptr && SDL_SetRenderTarget(renderer, upscaledTexture) == 0) {
+    SDL_RenderCopy(renderer, pageTexture, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    shown = upscaledTexture;
+  }
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
+  SDL_RenderCopy(renderer, shown, nullptr, &target);
+}
+
+// At most 70 frames a second, also where presenting does not wait for the
+// display's refresh. The wait sleeps whole milliseconds; the deadline keeps
+// the exact period, so the rate comes out right on average.
+static void WaitForFrameTime() {
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t wait = TimeBeforeNextFrame(pacer, SDL_GetPerformanceCounter(), frequency / FramesPerSecond);
+  const uint64_t milliseconds = wait * 1000 / frequency;
+  if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
+}
+
+void SetVideoMode(uint8_t mode) {
+  if (mode != GraphicsMode) {
+    CloseDisplay();
+    return;
+  }
+  if (window == nullptr) OpenDisplay();
+  std::memset(screen, 0, sizeof screen);
+  BuildTrueColourTable(VgaDefaultPalette.data(), PixelOrder::Argb, trueColours);
+}
+
+void SetPalette(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
+  trueColours[index] = TrueColour(red, green, blue, PixelOrder::Argb);
+}
+
+void CopyPage(PageRef source, PageRef destination) { std::memcpy(destination.base, source.base, PageSize); }
+
+void ClearPage(PageRef page) { std::memset(page.base, 0, PageSize); }
+
+uint8_t ReadScanCode() {
+  PumpEvents();
+  return KeyboardPortByte();
+}
+
+PageRef ScreenPage() { return PageRef{screen}; }
+
+void PresentScreen() {
+  if (window == nullptr) return;
+  DrawFrame();
+  WaitForFrameTime();
+  SDL_RenderPresent(renderer);
+}
