@@ -1,7 +1,13 @@
 #include "main/intro.h"
 
+#include "backdrop/background.h"
+#include "glowline/glowline.h"
+#include "glyphs/glyphs.h"
+#include "light/light.h"
+#include "mesh/mesh.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
+#include "text/text.h"
 
 PageRef DrawPage;
 PageRef BackgroundPage;
@@ -16,6 +22,11 @@ constexpr uint8_t HeapOverflowError = 203;
 void ZeroIntroState() {
   DrawPage = PageRef{};
   BackgroundPage = PageRef{};
+  ZeroGlyphState();
+  ZeroGlowLineState();
+  ZeroMeshState();
+  ZeroLightState();
+  ZeroTextState();
 }
 
 // Inlined so that each request fails at a place of its own in the program.
@@ -27,15 +38,31 @@ void ZeroIntroState() {
 
 void StartIntro() {
   ZeroIntroState();
+  InitGlyphs();
+  InitGlowLine();
   RequestPage(&DrawPage, DrawPageRequestStep);
   RequestPage(&BackgroundPage, BackgroundPageRequestStep);
   ClearPage(DrawPage);
   ClearPage(BackgroundPage);
+  BuildBackground();
   SetVideoMode(GraphicsMode);
   LoadPalette();
+  BuildLightTables();
+  FontTarget = DrawPage;
+  LineTarget = DrawPage;
+  TextClock = 0;
+  FadeLevel = 0;
+  LineFrames = 0;
+  NextLineIndex = 0;
+  LoadLine();
 }
 
 bool RunFrame() {
+  MoveMesh();
+  ProjectMesh();
+  DrawMesh();
+  DrawText();
+  AdvanceLine();
   CopyPage(DrawPage, ScreenPage());
   PresentScreen();
   CopyPage(BackgroundPage, DrawPage);

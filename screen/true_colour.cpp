@@ -1,7 +1,7 @@
 #include "screen/true_colour.h"
 
 #include "screen/page.h"
-#include "screen/vga_palette.h"
+#include "screen/vga_colours.h"
 
 uint32_t TrueColour(uint8_t red, uint8_t green, uint8_t blue, PixelOrder order) {
   const uint32_t r = WidenComponent(red), g = WidenComponent(green), b = WidenComponent(blue);
