@@ -335,7 +335,10 @@ def expect_clean_exit(intro, how):
 def test_full_screen_window_and_escape():
     with Session() as session:
         intro, window = session.start_intro()
-        check_picture(screenshot(session.env), Picture(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), "full screen")
+        first = screenshot(session.env)
+        check_picture(first, Picture(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), "full screen")
+        time.sleep(0.3)
+        expect(screenshot(session.env).data != first.data, "the picture stood still for 0.3 s: the mesh should spin")
 
         session.key(window, "alt+Return")
         wait_for("a window of 960 x 720", lambda: window_size(session.env, window) == (960, 720))
