@@ -1,7 +1,8 @@
 // The desktop host of the screen boundary, on SDL2. The screen page lives in
 // memory; every shown frame is widened through the palette to 32-bit colour,
 // enlarged by whole numbers with nearest filtering into a target texture, and
-// that is scaled smoothly into a 4:3 rectangle centred on black bars.
+// that is scaled smoothly into a 4:3 rectangle centred on black bars. Without
+// a GPU the processor does both steps at once into a texture of the final size.
 #include <SDL.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "screen/frame_pacer.h"
 #include "screen/keyboard_port.h"
 #include "screen/picture_fit.h"
+#include "screen/sharp_scale.h"
 #include "screen/screen.h"
 #include "screen/true_colour.h"
 #include "screen/vga_palette.h"
@@ -33,6 +35,9 @@ static SDL_Renderer* renderer = nullptr;
 static SDL_Texture* pageTexture = nullptr;      // 320 × 200, streamed every frame
 static SDL_Texture* upscaledTexture = nullptr;  // whole-number enlargement; null to use pageTexture
 static Upscale upscale{};                       // factors of upscaledTexture
+static bool scaleOnProcessor = false;           // the renderer draws in software
+static SDL_Texture* pictureTexture = nullptr;   // the final picture, scaled by the processor
+static SharpScale sharpScale;                   // its plan; its size is the texture's
 static int maxTextureWidth = 0, maxTextureHeight = 0;
 static FramePacer pacer;
 
@@ -46,8 +51,10 @@ static FramePacer pacer;
 static void DestroyTextures() {
   if (upscaledTexture != nullptr) SDL_DestroyTexture(upscaledTexture);
   if (pageTexture != nullptr) SDL_DestroyTexture(pageTexture);
-  upscaledTexture = pageTexture = nullptr;
+  if (pictureTexture != nullptr) SDL_DestroyTexture(pictureTexture);
+  upscaledTexture = pageTexture = pictureTexture = nullptr;
   upscale = Upscale{};
+  sharpScale = SharpScale{};
 }
 
 static bool CreatePageTexture() {
@@ -79,6 +86,33 @@ static void ToggleFullScreen() {
   const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   ShowCursorForMode();
+}
+
+// Mesa's llvmpipe and its kin are OpenGL drawn by the processor: there the
+// two scaling passes cost several times what the processor path costs when
+// SDL's software renderer writes to the window directly.
+static bool RasterisesOnTheProcessor(SDL_Renderer* candidate) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(candidate, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  constexpr unsigned int RendererName = 0x1F01;  // GL_RENDERER
+  const char* name = reinterpret_cast<const char*>(getString(RendererName));
+  return name != nullptr && (std::strstr(name, "llvmpipe") != nullptr || std::strstr(name, "softpipe") != nullptr ||
+                             std::strstr(name, "Software Rasterizer") != nullptr);
+}
+
+// The GPU, in step with the display; without one, SDL's software renderer
+// presenting through the window system's shared memory rather than through
+// OpenGL. A renderer named in SDL_RENDER_DRIVER is taken as it is.
+static SDL_Renderer* CreateRenderer() {
+  SDL_Renderer* gpu =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+  if (gpu != nullptr && (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || !RasterisesOnTheProcessor(gpu))) return gpu;
+  if (gpu != nullptr) SDL_DestroyRenderer(gpu);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 // SDL falls back to drivers that show nothing when it finds no display; the
@@ -117,14 +151,13 @@ static void OpenDisplay() {
                             SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) StopWithoutDisplay("window", SDL_GetError());
   SDL_SetWindowMinimumSize(window, PageWidth, PageHeight * 6 / 5);
-  constexpr Uint32 needs = SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC;
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | needs);
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | needs);
+  renderer = CreateRenderer();
   if (renderer == nullptr) StopWithoutDisplay("renderer", SDL_GetError());
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) == 0) {
     maxTextureWidth = info.max_texture_width;
     maxTextureHeight = info.max_texture_height;
+    scaleOnProcessor = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
   if (!CreatePageTexture()) StopWithoutDisplay("texture", SDL_GetError());
   ShowCursorForMode();
@@ -170,14 +203,39 @@ static void PumpEvents() {
   }
 }
 
+// Scales the page into a streaming texture of the picture's size; false if
+// there is none, and the page texture is scaled by the renderer instead.
+static bool ScalePictureOnProcessor(const PictureRect& picture) {
+  if (sharpScale.width != picture.width || sharpScale.height != picture.height || pictureTexture == nullptr) {
+    if (pictureTexture != nullptr) SDL_DestroyTexture(pictureTexture);
+    pictureTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       picture.width, picture.height);
+    if (pictureTexture == nullptr) return false;
+    PlanSharpScale(sharpScale, picture.width, picture.height);
+  }
+  void* texels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(pictureTexture, nullptr, &texels, &pitch) != 0) return false;
+  ScalePage(sharpScale, pixels, static_cast<uint32_t*>(texels), pitch / static_cast<int>(sizeof(uint32_t)));
+  SDL_UnlockTexture(pictureTexture);
+  return true;
+}
+
 static void DrawFrame() {
   int outputWidth = 0, outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0) return;
   if (outputWidth <= 0 || outputHeight <= 0 || pageTexture == nullptr) return;  // minimised
   const PictureRect picture = FitPicture(outputWidth, outputHeight);
-  PrepareUpscale(picture);
-
+  const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
   ConvertPage(screen, trueColours, pixels);
+
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  if (scaleOnProcessor && ScalePictureOnProcessor(picture)) {
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, pictureTexture, nullptr, &target);
+    return;
+  }
+  PrepareUpscale(picture);
   SDL_UpdateTexture(pageTexture, nullptr, pixels, PageWidth * sizeof pixels[0]);
   SDL_Texture* shown = pageTexture;
   if (upscaledTexture != nullptr && SDL_SetRenderTarget(renderer, upscaledTexture) == 0) {
@@ -185,9 +243,7 @@ static void DrawFrame() {
     SDL_SetRenderTarget(renderer, nullptr);
     shown = upscaledTexture;
   }
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
   SDL_RenderCopy(renderer, shown, nullptr, &target);
 }
 

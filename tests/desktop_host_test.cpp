@@ -2,6 +2,7 @@
 // palette in true colour, where the picture goes and how frames are paced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "screen/frame_pacer.h"
@@ -9,6 +10,7 @@
 #include "screen/keyboard_port.h"
 #include "screen/page.h"
 #include "screen/picture_fit.h"
+#include "screen/sharp_scale.h"
 #include "screen/true_colour.h"
 #include "tests/intro_runner.h"
 
@@ -207,4 +209,73 @@ TEST(FramePacer, SlowFramesAreNotHeldBackAndNoBurstFollowsAStall) {
   now += 500'000;                                                         // a stall
   EXPECT_EQ(TimeBeforeNextFrame(pacer, now, period), 0u);
   EXPECT_EQ(TimeBeforeNextFrame(pacer, now + 100, period), period - 100);  // then the period again
+}
+
+// The picture as its definition gives it: the page enlarged by whole factors,
+// then sampled at the centre of each output pixel with linear filtering, in
+// floating point. One component (the low byte) of each page pixel suffices.
+static double ReferenceSample(const std::vector<uint8_t>& page, int width, int height, int x, int y) {
+  const Upscale up = ChooseUpscale(width, height, 0, 0);
+  const int enlargedWidth = PageWidth * up.x, enlargedHeight = PageHeight * up.y;
+  auto texel = [&](int u, int v) {
+    u = std::clamp(u, 0, enlargedWidth - 1);
+    v = std::clamp(v, 0, enlargedHeight - 1);
+    return static_cast<double>(page[(v / up.y) * PageWidth + u / up.x]);
+  };
+  const double u = std::max(0.0, (x + 0.5) * enlargedWidth / width - 0.5);
+  const double v = std::max(0.0, (y + 0.5) * enlargedHeight / height - 0.5);
+  const int u0 = static_cast<int>(u), v0 = static_cast<int>(v);
+  const double fu = u - u0, fv = v - v0;
+  return (texel(u0, v0) * (1 - fu) + texel(u0 + 1, v0) * fu) * (1 - fv) +
+         (texel(u0, v0 + 1) * (1 - fu) + texel(u0 + 1, v0 + 1) * fu) * fv;
+}
+
+TEST(SharpScale, MatchesWholeEnlargementThenLinearScale) {
+  std::vector<uint8_t> page(PageSize);
+  for (uint32_t i = 0; i < PageSize; ++i) page[i] = static_cast<uint8_t>((i * 37 + i / 320 * 91) % 251);
+  std::vector<uint32_t> pixels(PageSize);
+  for (uint32_t i = 0; i < PageSize; ++i) pixels[i] = 0xFF000000u | page[i] * 0x010101u;
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{1440, 1080}, Size{721, 541}, Size{960, 720}, Size{333, 250}}) {
+    SharpScale scale;
+    PlanSharpScale(scale, size.width, size.height);
+    const int pitch = size.width + 3;  // rows of a texture may be longer than the picture
+    std::vector<uint32_t> out(static_cast<size_t>(pitch) * size.height, 0);
+    ScalePage(scale, pixels.data(), out.data(), pitch);
+    for (int y = 0; y < size.height; y += 7) {
+      for (int x = 0; x < size.width; x += 3) {
+        const uint32_t got = out[static_cast<size_t>(y) * pitch + x];
+        ASSERT_EQ(got >> 24, 0xFFu);
+        // Weights in 256ths and a rounding in each direction: within 2 of 255.
+        ASSERT_NEAR(static_cast<double>(got & 0xFF), ReferenceSample(page, size.width, size.height, x, y), 2.0)
+            << size.width << " x " << size.height << " at " << x << ", " << y;
+        ASSERT_EQ((got >> 8) & 0xFF, got & 0xFF);
+        ASSERT_EQ((got >> 16) & 0xFF, got & 0xFF);
+      }
+    }
+  }
+}
+
+TEST(SharpScale, EveryPagePixelKeepsItsShareAndSeamsBlendOnePixel) {
+  // At twice the page's size or more; below that seams may touch.
+  for (const int output : {400, 541, 720, 1080, 1081, 2160}) {
+    const int factor = (output + PageHeight - 1) / PageHeight;
+    const std::vector<ScaleStep> steps = PlanScaleSteps(PageHeight, output, factor);
+    std::vector<double> share(PageHeight, 0.0);
+    for (int o = 0; o < output; ++o) {
+      const ScaleStep step = steps[o];
+      ASSERT_TRUE(o == 0 || step.from >= steps[o - 1].from) << output << ": steps go back at " << o;
+      share[step.from] += 1 - step.weight / 256.0;
+      if (step.weight > 0) {
+        share[step.from + 1] += step.weight / 256.0;
+        // A blend sits between pure pixels of the two page pixels it mixes.
+        ASSERT_TRUE(o > 0 && o + 1 < output) << output << ": blend at the edge";
+        ASSERT_EQ(steps[o - 1].weight, 0) << output << ": two blends in a row at " << o;
+      }
+    }
+    const double each = static_cast<double>(output) / PageHeight;
+    for (int p = 0; p < PageHeight; ++p) EXPECT_NEAR(share[p], each, 0.5) << output << ": page row " << p;
+  }
 }

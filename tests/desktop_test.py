@@ -130,11 +130,10 @@ def check_plain_rows(shot, picture):
                           % (y, PLAIN, tuple(line[at * 3:at * 3 + 3]), picture.x + at))
 
 
-def line_profile(values, scale, name):
-    """The weight (in output pixels) and the number of blended pixels of a
-    one-page-pixel grid line across a run of output pixels, from BAND to
-    GRID. A crisp picture blends at most one pixel at each edge of the line;
-    even rows and columns give every line the same weight."""
+def line_profile(values, name):
+    """The weight (in output pixels) of a grid line one page pixel wide across
+    a run of output pixels from BAND to GRID and back. A crisp picture blends
+    at most one pixel at each edge of the line."""
     span = sum(GRID) - sum(BAND)
     weight, blended = 0.0, 0
     for value in values:
@@ -146,22 +145,33 @@ def line_profile(values, scale, name):
         if 0 < share < 1:
             blended += 1
     expect(blended <= 2, "%s is blurred: %d blended pixels across it" % (name, blended))
-    expect(abs(weight - scale) <= 0.3, "%s is %.2f output pixels wide; every line should be %.2f"
-           % (name, weight, scale))
+    return weight
 
 
 def check_grid(shot, picture):
-    """The grid's lines in the page columns left of the text and the mesh."""
+    """The grid's lines in the page columns left of the text and the mesh:
+    every row line about as wide as a page row should be, and all of them
+    equally wide. Enlarging each page row to a whole number of pixels instead
+    makes some lines a pixel wider than others; blends of the band's and the
+    grid's colours are rounded to a quarter of a pixel, whence the margins."""
     for page_x in (2, 4, 6):
         x = picture.screen_x(page_x)
+        weights = []
         for grid_y in GRID_ROWS:
             top, bottom = picture.screen_y(grid_y - 2), picture.screen_y(grid_y + 2)
-            values = [shot.pixel(x, y) for y in range(top, bottom + 1)]
-            line_profile(values, picture.row, "grid row %d at page column %d" % (grid_y, page_x))
+            name = "grid row %d at page column %d" % (grid_y, page_x)
+            weight = line_profile([shot.pixel(x, y) for y in range(top, bottom + 1)], name)
+            expect(abs(weight - picture.row) <= 0.6,
+                   "%s is %.2f output pixels wide, not about %.2f" % (name, weight, picture.row))
+            weights.append(weight)
+        expect(max(weights) - min(weights) < 0.75, "the grid rows at page column %d are of uneven width: %s"
+               % (page_x, ", ".join("%.2f" % w for w in weights)))
     for page_y in (58, 60, 62):
         y = picture.screen_y(page_y)
-        values = [shot.pixel(x, y) for x in range(picture.screen_x(5), picture.screen_x(11) + 1)]
-        line_profile(values, picture.column, "grid column 8 at page row %d" % page_y)
+        name = "grid column 8 at page row %d" % page_y
+        weight = line_profile([shot.pixel(x, y) for x in range(picture.screen_x(5), picture.screen_x(11) + 1)], name)
+        expect(abs(weight - picture.column) <= 0.6,
+               "%s is %.2f output pixels wide, not about %.2f" % (name, weight, picture.column))
 
 
 def check_picture(shot, picture, where):
@@ -289,10 +299,11 @@ class Session:
                     process.kill()
                     process.wait(timeout=5)
 
-    def start_intro(self):
+    def start_intro(self, **settings):
         """Starts the program and waits until it shows backdrop frames full
         screen. Returns the process and its window."""
-        intro = subprocess.Popen([PROGRAM], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        intro = subprocess.Popen([PROGRAM], env=dict(self.env, **settings), stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE)
         self.processes.append(intro)
 
         def find_window():
@@ -359,6 +370,17 @@ def test_full_screen_window_and_escape():
         expect_clean_exit(intro, "Escape")
 
 
+def test_through_opengl():
+    """The renderer the program takes where there is a GPU; on this virtual
+    screen that is Mesa's OpenGL drawn by the processor, which the program
+    passes over unless told to use it."""
+    with Session() as session:
+        intro, window = session.start_intro(SDL_RENDER_DRIVER="opengl")
+        check_picture(screenshot(session.env), Picture(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), "through OpenGL")
+        session.key(window, "Escape", action="keydown")
+        expect_clean_exit(intro, "Escape")
+
+
 def test_closing_the_window_ends_the_run():
     with Session() as session:
         intro, window = session.start_intro()
@@ -382,6 +404,7 @@ TESTS = {
     "without_a_display": test_without_a_display,
     "closing_the_window": test_closing_the_window_ends_the_run,
     "full_screen_window_and_escape": test_full_screen_window_and_escape,
+    "through_opengl": test_through_opengl,
 }
 
 
