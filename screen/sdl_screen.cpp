@@ -2,12 +2,13 @@
 // memory; every shown frame is widened through the palette to 32-bit colour,
 // enlarged by whole numbers with nearest filtering into a target texture, and
 // that is scaled smoothly into a 4:3 rectangle centred on black bars. Without
-// a GPU the processor does both steps at once into a texture of the final size.
+// a GPU the processor does both steps at once, straight into the window.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #if defined(__unix__)
 #include <fcntl.h>
@@ -35,9 +36,8 @@ static SDL_Renderer* renderer = nullptr;
 static SDL_Texture* pageTexture = nullptr;      // 320 × 200, streamed every frame
 static SDL_Texture* upscaledTexture = nullptr;  // whole-number enlargement; null to use pageTexture
 static Upscale upscale{};                       // factors of upscaledTexture
-static bool scaleOnProcessor = false;           // the renderer draws in software
-static SDL_Texture* pictureTexture = nullptr;   // the final picture, scaled by the processor
-static SharpScale sharpScale;                   // its plan; its size is the texture's
+static SharpScale sharpScale;                   // without a renderer: the processor's scale
+static std::vector<uint32_t> scaled;            // its output, for windows not in ARGB8888
 static int maxTextureWidth = 0, maxTextureHeight = 0;
 static FramePacer pacer;
 
@@ -51,10 +51,8 @@ static FramePacer pacer;
 static void DestroyTextures() {
   if (upscaledTexture != nullptr) SDL_DestroyTexture(upscaledTexture);
   if (pageTexture != nullptr) SDL_DestroyTexture(pageTexture);
-  if (pictureTexture != nullptr) SDL_DestroyTexture(pictureTexture);
-  upscaledTexture = pageTexture = pictureTexture = nullptr;
+  upscaledTexture = pageTexture = nullptr;
   upscale = Upscale{};
-  sharpScale = SharpScale{};
 }
 
 static bool CreatePageTexture() {
@@ -89,8 +87,8 @@ static void ToggleFullScreen() {
 }
 
 // Mesa's llvmpipe and its kin are OpenGL drawn by the processor: there the
-// two scaling passes cost several times what the processor path costs when
-// SDL's software renderer writes to the window directly.
+// two scaling passes cost several times what one pass of our own costs
+// written straight into the window.
 static bool RasterisesOnTheProcessor(SDL_Renderer* candidate) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(candidate, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
@@ -103,16 +101,20 @@ static bool RasterisesOnTheProcessor(SDL_Renderer* candidate) {
                              std::strstr(name, "Software Rasterizer") != nullptr);
 }
 
-// The GPU, in step with the display; without one, SDL's software renderer
-// presenting through the window system's shared memory rather than through
-// OpenGL. A renderer named in SDL_RENDER_DRIVER is taken as it is.
+// The GPU, in step with the display. Null where there is none: then frames
+// go to the window's surface, which reaches the window system through shared
+// memory rather than through OpenGL. A renderer named in SDL_RENDER_DRIVER is
+// taken as it is.
 static SDL_Renderer* CreateRenderer() {
   SDL_Renderer* gpu =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+  if (gpu == nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) {
+    gpu = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+  }
   if (gpu != nullptr && (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || !RasterisesOnTheProcessor(gpu))) return gpu;
   if (gpu != nullptr) SDL_DestroyRenderer(gpu);
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return nullptr;
 }
 
 // SDL falls back to drivers that show nothing when it finds no display; the
@@ -152,24 +154,28 @@ static void OpenDisplay() {
   if (window == nullptr) StopWithoutDisplay("window", SDL_GetError());
   SDL_SetWindowMinimumSize(window, PageWidth, PageHeight * 6 / 5);
   renderer = CreateRenderer();
-  if (renderer == nullptr) StopWithoutDisplay("renderer", SDL_GetError());
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) == 0) {
-    maxTextureWidth = info.max_texture_width;
-    maxTextureHeight = info.max_texture_height;
-    scaleOnProcessor = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (renderer != nullptr) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+      maxTextureWidth = info.max_texture_width;
+      maxTextureHeight = info.max_texture_height;
+    }
+    if (!CreatePageTexture()) StopWithoutDisplay("texture", SDL_GetError());
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+  } else if (SDL_GetWindowSurface(window) == nullptr) {
+    StopWithoutDisplay("window surface", SDL_GetError());
   }
-  if (!CreatePageTexture()) StopWithoutDisplay("texture", SDL_GetError());
   ShowCursorForMode();
   ResetKeyboardPort();
   pacer = FramePacer{};
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
 }
 
 static void CloseDisplay() {
   DestroyTextures();
+  sharpScale = SharpScale{};
+  scaled = std::vector<uint32_t>{};
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   if (window != nullptr) SDL_DestroyWindow(window);
   renderer = nullptr;
@@ -194,8 +200,10 @@ static void PumpEvents() {
         break;
       case SDL_RENDER_DEVICE_RESET:
         // The renderer lost its textures; the next frame is drawn into new ones.
-        DestroyTextures();
-        CreatePageTexture();
+        if (renderer != nullptr) {
+          DestroyTextures();
+          CreatePageTexture();
+        }
         break;
       default:
         break;
@@ -203,22 +211,42 @@ static void PumpEvents() {
   }
 }
 
-// Scales the page into a streaming texture of the picture's size; false if
-// there is none, and the page texture is scaled by the renderer instead.
-static bool ScalePictureOnProcessor(const PictureRect& picture) {
-  if (sharpScale.width != picture.width || sharpScale.height != picture.height || pictureTexture == nullptr) {
-    if (pictureTexture != nullptr) SDL_DestroyTexture(pictureTexture);
-    pictureTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       picture.width, picture.height);
-    if (pictureTexture == nullptr) return false;
+// Paints everything of the surface outside the picture black.
+static void FillBars(SDL_Surface* surface, const PictureRect& picture) {
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const SDL_Rect bars[] = {
+      {0, 0, picture.x, surface->h},
+      {picture.x + picture.width, 0, surface->w - picture.x - picture.width, surface->h},
+      {picture.x, 0, picture.width, picture.y},
+      {picture.x, picture.y + picture.height, picture.width, surface->h - picture.y - picture.height},
+  };
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+  }
+}
+
+// Without a renderer: the processor scales the page into the window's surface.
+static void DrawFrameOnProcessor() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);  // a new one after every resize
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+  const PictureRect picture = FitPicture(surface->w, surface->h);
+  if (sharpScale.width != picture.width || sharpScale.height != picture.height) {
     PlanSharpScale(sharpScale, picture.width, picture.height);
   }
-  void* texels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(pictureTexture, nullptr, &texels, &pitch) != 0) return false;
-  ScalePage(sharpScale, pixels, static_cast<uint32_t*>(texels), pitch / static_cast<int>(sizeof(uint32_t)));
-  SDL_UnlockTexture(pictureTexture);
-  return true;
+  ConvertPage(screen, trueColours, pixels);
+  FillBars(surface, picture);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  uint8_t* corner = static_cast<uint8_t*>(surface->pixels) + picture.y * surface->pitch +
+                    picture.x * surface->format->BytesPerPixel;
+  if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGB888) {
+    ScalePage(sharpScale, pixels, reinterpret_cast<uint32_t*>(corner), surface->pitch / 4);
+  } else {
+    scaled.resize(static_cast<size_t>(picture.width) * picture.height);
+    ScalePage(sharpScale, pixels, scaled.data(), picture.width);
+    SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_ARGB8888, scaled.data(), picture.width * 4,
+                      surface->format->format, corner, surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
 static void DrawFrame() {
@@ -228,13 +256,6 @@ static void DrawFrame() {
   const PictureRect picture = FitPicture(outputWidth, outputHeight);
   const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
   ConvertPage(screen, trueColours, pixels);
-
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  if (scaleOnProcessor && ScalePictureOnProcessor(picture)) {
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, pictureTexture, nullptr, &target);
-    return;
-  }
   PrepareUpscale(picture);
   SDL_UpdateTexture(pageTexture, nullptr, pixels, PageWidth * sizeof pixels[0]);
   SDL_Texture* shown = pageTexture;
@@ -243,6 +264,7 @@ static void DrawFrame() {
     SDL_SetRenderTarget(renderer, nullptr);
     shown = upscaledTexture;
   }
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, shown, nullptr, &target);
 }
@@ -284,6 +306,12 @@ PageRef ScreenPage() { return PageRef{screen}; }
 
 void PresentScreen() {
   if (window == nullptr) return;
+  if (renderer == nullptr) {
+    DrawFrameOnProcessor();
+    WaitForFrameTime();
+    SDL_UpdateWindowSurface(window);
+    return;
+  }
   DrawFrame();
   WaitForFrameTime();
   SDL_RenderPresent(renderer);
