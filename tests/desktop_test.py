@@ -17,7 +17,6 @@ import time
 
 PROGRAM = sys.argv[1]
 SCREEN_WIDTH, SCREEN_HEIGHT = 1920, 1080
-BLACK = (0, 0, 0)
 
 
 def widen(c):
@@ -32,8 +31,9 @@ def backdrop_ramp(i):
 PLAIN = backdrop_ramp(10)  # rows 151 to 199 of every frame from the second on
 BAND = backdrop_ramp(5)  # rows 50 to 150 off the grid
 GRID = backdrop_ramp(6)  # rows 56, 64, ... 144 and columns 0, 8, ... in the band
-# Page columns 0 to 11 lie left of the text and the mesh: only the backdrop shows there.
 GRID_ROWS = range(56, 145, 8)
+# Page columns 0 to 11 lie left of the text and the mesh: only the backdrop
+# shows there, so the grid is measured there.
 
 
 class Failure(Exception):
@@ -315,6 +315,7 @@ class Session:
         wait_for("the window to fill the screen",
                  lambda: window_size(self.env, window) == (SCREEN_WIDTH, SCREEN_HEIGHT))
         picture = Picture(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
+
         def backdrop_shown():
             shot = screenshot(self.env)
             self.last_shot = shot
