@@ -306,6 +306,10 @@ PageRef ScreenPage() { return PageRef{screen}; }
 
 void PresentScreen() {
   if (window == nullptr) return;
+  if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
+    WaitForFrameTime();  // nothing to see: the frames go on at their pace, undrawn
+    return;
+  }
   if (renderer == nullptr) {
     DrawFrameOnProcessor();
     WaitForFrameTime();
