@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The desktop program as a person meets it, on a virtual 16:9 X screen with a
 window manager: the picture at 4:3 between black bars, the backdrop's colours
-where they belong, crisp pixels with rows of even height, the switch to a
-window that keeps its shape, and the three ways a run ends (Escape, closing
-the window, no display at all).
+where they belong, crisp pixels with rows of even height, the mouse cursor
+hidden, the switch to a window that keeps its shape, and the three ways a run
+ends (Escape, closing the window, no display at all).
 
     desktop_test.py PATH_TO_KETTLEBARN [TEST_NAME...]
 """
@@ -258,6 +258,34 @@ def ask_window_to_close(display_name, window):
     x11.XCloseDisplay(display)
 
 
+def cursor_shown(display_name):
+    """Whether the pointer shows anything: the X server's current cursor image
+    (XFixes) has a pixel that is not wholly transparent."""
+
+    class CursorImage(ctypes.Structure):
+        _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                    ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                    ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong))]
+
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    expect(display, "cannot connect to " + display_name)
+    image = xfixes.XFixesGetCursorImage(display)
+    expect(image, "the X server does not tell its cursor image")
+    size = image.contents.width * image.contents.height
+    shown = any(image.contents.pixels[i] >> 24 for i in range(size))
+    x11.XFree(image)
+    x11.XCloseDisplay(display)
+    return shown
+
+
 class Session:
     """A virtual screen with a window manager, torn down whatever happens."""
 
@@ -351,9 +379,11 @@ def test_full_screen_window_and_escape():
         check_picture(first, Picture(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), "full screen")
         time.sleep(0.3)
         expect(screenshot(session.env).data != first.data, "the picture stood still for 0.3 s: the mesh should spin")
+        expect(not cursor_shown(session.env["DISPLAY"]), "the mouse cursor shows over the full screen picture")
 
         session.key(window, "alt+Return")
         wait_for("a window of 960 x 720", lambda: window_size(session.env, window) == (960, 720))
+        wait_for("the mouse cursor over the window", lambda: cursor_shown(session.env["DISPLAY"]), timeout=5)
         run(["xdotool", "windowsize", window, "1200", "540"], session.env)
         wait_for("the window to take its new size",
                  lambda: window_size(session.env, window) == (1200, 540))
