@@ -387,8 +387,17 @@ def test_full_screen_window_and_escape():
         run(["xdotool", "windowsize", window, "1200", "540"], session.env)
         wait_for("the window to take its new size",
                  lambda: window_size(session.env, window) == (1200, 540))
-        time.sleep(0.5)
-        check_picture(screenshot(session.env), Picture(*window_geometry(session.env, window)), "resized window")
+        resized = Picture(*window_geometry(session.env, window))
+
+        def picture_fits():
+            try:
+                check_bars(screenshot(session.env), resized)
+                return True
+            except Failure:
+                return False
+
+        wait_for("the picture to fit the resized window", picture_fits, timeout=10)
+        check_picture(screenshot(session.env), resized, "resized window")
 
         session.key(window, "F11")
         wait_for("full screen again",
