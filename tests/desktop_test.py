@@ -390,11 +390,12 @@ def test_full_screen_window_and_escape():
         resized = Picture(*window_geometry(session.env, window))
 
         def picture_fits():
+            shot = screenshot(session.env)
             try:
-                check_bars(screenshot(session.env), resized)
-                return True
+                check_bars(shot, resized)
             except Failure:
                 return False
+            return shot.pixel(resized.screen_x(160), resized.screen_y(190)) == PLAIN
 
         wait_for("the picture to fit the resized window", picture_fits, timeout=10)
         check_picture(screenshot(session.env), resized, "resized window")
