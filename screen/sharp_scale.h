@@ -1,0 +1,29 @@
+// Enlarges a page in true colour to any size on the processor, the way the
+// desktop host's GPU path does it: the smallest whole-number nearest
+// enlargement that covers the size, then a linear scale down to it. Every
+// output pixel is the colour of one page pixel or, on the seam between two,
+// a blend of both. For displays without a GPU.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct ScaleStep {
+  uint16_t from;    // page column or row
+  uint16_t weight;  // share of the next column or row in 256ths; 0 on a pure pixel
+};
+
+// The step of every output pixel along one direction: a page size enlarged
+// by a whole factor (page × factor ≥ output), then sampled at pixel centres.
+std::vector<ScaleStep> PlanScaleSteps(int pageSize, int outputSize, int factor);
+
+struct SharpScale {
+  int width = 0, height = 0;
+  std::vector<ScaleStep> columns, rows;
+  std::vector<uint32_t> pageRows;  // every page row, already widened to `width`
+};
+
+// Prepares a scale of the 320 × 200 page to width × height.
+void PlanSharpScale(SharpScale& scale, int width, int height);
+
+// Scales 320 × 200 pixels to the planned size into out, rows `pitch` pixels apart.
+void ScalePage(SharpScale& scale, const uint32_t* pixels, uint32_t* out, int pitch);

@@ -1,0 +1,465 @@
+#!/usr/bin/env python3
+"""The desktop program as a person meets it, on a virtual 16:9 X screen with a
+window manager: the picture at 4:3 between black bars, the backdrop's colours
+where they belong, crisp pixels with rows of even height, the mouse cursor
+hidden, the switch to a window that keeps its shape, and the three ways a run
+ends (Escape, closing the window, no display at all).
+
+    desktop_test.py PATH_TO_KETTLEBARN [TEST_NAME...]
+"""
+import ctypes
+import ctypes.util
+import os
+import random
+import subprocess
+import sys
+import time
+
+PROGRAM = sys.argv[1]
+SCREEN_WIDTH, SCREEN_HEIGHT = 1920, 1080
+
+
+def widen(c):
+    return (c << 2) | (c >> 4)
+
+
+def backdrop_ramp(i):
+    """Entry i of the palette's backdrop ramp, widened to 8 bits."""
+    return tuple(widen(c) for c in (i, i + 4, i + 2))
+
+
+PLAIN = backdrop_ramp(10)  # rows 151 to 199 of every frame from the second on
+BAND = backdrop_ramp(5)  # rows 50 to 150 off the grid
+GRID = backdrop_ramp(6)  # rows 56, 64, ... 144 and columns 0, 8, ... in the band
+GRID_ROWS = range(56, 145, 8)
+# Page columns 0 to 11 lie left of the text and the mesh: only the backdrop
+# shows there, so the grid is measured there.
+
+
+class Failure(Exception):
+    pass
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Shot:
+    """A screenshot of the whole X screen."""
+
+    def __init__(self, ppm):
+        magic, size, maximum, self.data = ppm.split(b"\n", 3)
+        expect(magic == b"P6" and maximum == b"255", "the screenshot is not an 8-bit binary PPM")
+        self.width, self.height = map(int, size.split())
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def row(self, y, x, width):
+        i = (y * self.width + x) * 3
+        return self.data[i:i + width * 3]
+
+    def save(self, path):
+        with open(path, "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (self.width, self.height) + self.data)
+
+
+class Picture:
+    """Where the 320 x 200 page should appear in an output area: at 4:3, as
+    large as fits, centred."""
+
+    def __init__(self, x, y, width, height):
+        self.area = (x, y, width, height)
+        if width * 3 >= height * 4:
+            self.height, self.width = height, height * 4 // 3
+        else:
+            self.width, self.height = width, width * 3 // 4
+        self.x = x + (width - self.width) // 2
+        self.y = y + (height - self.height) // 2
+        self.column = self.width / 320  # output pixels per page column
+        self.row = self.height / 200  # output pixels per page row
+
+    def screen_x(self, page_x):
+        """The output column at the middle of a page column."""
+        return self.x + int((page_x + 0.5) * self.column)
+
+    def screen_y(self, page_y):
+        return self.y + int((page_y + 0.5) * self.row)
+
+
+def run(command, env, timeout=10):
+    return subprocess.run(command, env=env, capture_output=True, timeout=timeout)
+
+
+def screenshot(env):
+    result = run(["import", "-window", "root", "-depth", "8", "ppm:-"], env, timeout=30)
+    expect(result.returncode == 0, "import failed: %s" % result.stderr.decode(errors="replace"))
+    return Shot(result.stdout)
+
+
+def check_bars(shot, picture):
+    """Everything in the area outside the picture is black."""
+    ax, ay, aw, ah = picture.area
+    left = picture.x - ax
+    right = ax + aw - (picture.x + picture.width)
+    top = picture.y - ay
+    for y in range(ay, ay + ah):
+        if left > 0:
+            expect(shot.row(y, ax, left) == bytes(left * 3), "the bar left of the picture is not black in row %d" % y)
+        if right > 0:
+            expect(shot.row(y, picture.x + picture.width, right) == bytes(right * 3),
+                   "the bar right of the picture is not black in row %d" % y)
+    for y in list(range(ay, picture.y)) + list(range(picture.y + picture.height, ay + ah)):
+        expect(shot.row(y, ax, aw) == bytes(aw * 3), "the bar %s the picture is not black in row %d"
+               % ("above" if y < picture.y else "below", y))
+    expect(top >= 0 and left >= 0, "the picture does not fit its area")
+
+
+def check_plain_rows(shot, picture):
+    """Page rows 180 to 199 are entry 10 from edge to edge: the picture's
+    bottom band, bar to bar, without a blended row inside it."""
+    first = picture.y + int(180 * picture.row) + 1
+    expected = bytes(PLAIN) * picture.width
+    for y in range(first, picture.y + picture.height):
+        line = shot.row(y, picture.x, picture.width)
+        if line != expected:
+            at = next(i for i in range(picture.width) if line[i * 3:i * 3 + 3] != expected[i * 3:i * 3 + 3])
+            raise Failure("row %d of the screen is not entry 10 %s throughout: %s at column %d"
+                          % (y, PLAIN, tuple(line[at * 3:at * 3 + 3]), picture.x + at))
+
+
+def line_profile(values, name):
+    """The weight (in output pixels) of a grid line one page pixel wide across
+    a run of output pixels from BAND to GRID and back. A crisp picture blends
+    at most one pixel at each edge of the line."""
+    span = sum(GRID) - sum(BAND)
+    weight, blended = 0.0, 0
+    for value in values:
+        for c in range(3):
+            expect(min(BAND[c], GRID[c]) <= value[c] <= max(BAND[c], GRID[c]),
+                   "%s: %s lies outside the band and grid colours %s, %s" % (name, value, BAND, GRID))
+        share = (sum(value) - sum(BAND)) / span
+        weight += share
+        if 0 < share < 1:
+            blended += 1
+    expect(blended <= 2, "%s is blurred: %d blended pixels across it" % (name, blended))
+    return weight
+
+
+def check_grid(shot, picture):
+    """The grid's lines in the page columns left of the text and the mesh:
+    every row line about as wide as a page row should be, and all of them
+    equally wide. Enlarging each page row to a whole number of pixels instead
+    makes some lines a pixel wider than others; blends of the band's and the
+    grid's colours are rounded to a quarter of a pixel, whence the margins."""
+    for page_x in (2, 4, 6):
+        x = picture.screen_x(page_x)
+        weights = []
+        for grid_y in GRID_ROWS:
+            top, bottom = picture.screen_y(grid_y - 2), picture.screen_y(grid_y + 2)
+            name = "grid row %d at page column %d" % (grid_y, page_x)
+            weight = line_profile([shot.pixel(x, y) for y in range(top, bottom + 1)], name)
+            expect(abs(weight - picture.row) <= 0.6,
+                   "%s is %.2f output pixels wide, not about %.2f" % (name, weight, picture.row))
+            weights.append(weight)
+        expect(max(weights) - min(weights) < 0.75, "the grid rows at page column %d are of uneven width: %s"
+               % (page_x, ", ".join("%.2f" % w for w in weights)))
+    for page_y in (58, 60, 62):
+        y = picture.screen_y(page_y)
+        name = "grid column 8 at page row %d" % page_y
+        weight = line_profile([shot.pixel(x, y) for x in range(picture.screen_x(5), picture.screen_x(11) + 1)], name)
+        expect(abs(weight - picture.column) <= 0.6,
+               "%s is %.2f output pixels wide, not about %.2f" % (name, weight, picture.column))
+
+
+def check_picture(shot, picture, where):
+    try:
+        check_bars(shot, picture)
+        check_plain_rows(shot, picture)
+        check_grid(shot, picture)
+    except Failure as failure:
+        path = os.path.abspath("desktop_test_%s.ppm" % where.replace(" ", "_"))
+        shot.save(path)
+        raise Failure("%s: %s (screenshot: %s)" % (where, failure, path))
+
+
+def wait_for(what, probe, timeout=20):
+    deadline = time.monotonic() + timeout
+    while True:
+        result = probe()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(0.1)
+
+
+def window_geometry(env, window):
+    """x, y, width and height of a window; None while it is not yet there."""
+    result = run(["xdotool", "getwindowgeometry", "--shell", window], env)
+    values = dict(line.split("=", 1) for line in result.stdout.decode().split() if "=" in line)
+    if result.returncode != 0 or not all(k in values for k in ("X", "Y", "WIDTH", "HEIGHT")):
+        return None
+    return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def window_size(env, window):
+    geometry = window_geometry(env, window)
+    return geometry and geometry[2:]
+
+
+def listening_displays():
+    """Display numbers with an X server listening, in the file system or in
+    the abstract socket namespace."""
+    with open("/proc/net/unix") as table:
+        names = [line.split()[-1] for line in table if "/tmp/.X11-unix/X" in line]
+    return {int(name.rsplit("X", 1)[1]) for name in names if name.rsplit("X", 1)[1].isdigit()}
+
+
+def display_numbers():
+    """A few display numbers that no server uses now, away from the usual ones."""
+    taken = listening_displays()
+    candidates = [n for n in range(200, 1000) if n not in taken and not os.path.exists("/tmp/.X%d-lock" % n)]
+    return random.sample(candidates, 5)
+
+
+def ask_window_to_close(display_name, window):
+    """What a window manager's close button does: the WM_DELETE_WINDOW
+    message of the window's WM_PROTOCOLS."""
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("client", ClientMessage), ("size", ctypes.c_long * 24)]
+
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    expect(display, "cannot connect to " + display_name)
+    event = Event()
+    event.client.type = 33  # ClientMessage
+    event.client.window = int(window)
+    event.client.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", False)
+    event.client.format = 32
+    event.client.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", False)
+    x11.XSendEvent(display, int(window), False, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
+def cursor_shown(display_name):
+    """Whether the pointer shows anything: the X server's current cursor image
+    (XFixes) has a pixel that is not wholly transparent."""
+
+    class CursorImage(ctypes.Structure):
+        _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                    ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                    ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong))]
+
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    expect(display, "cannot connect to " + display_name)
+    image = xfixes.XFixesGetCursorImage(display)
+    expect(image, "the X server does not tell its cursor image")
+    size = image.contents.width * image.contents.height
+    shown = any(image.contents.pixels[i] >> 24 for i in range(size))
+    x11.XFree(image)
+    x11.XCloseDisplay(display)
+    return shown
+
+
+class Session:
+    """A virtual screen with a window manager, torn down whatever happens."""
+
+    def __enter__(self):
+        self.processes = []
+        # Other X servers come and go on the machine; a server that loses the
+        # race for its display number dies, and the next number is tried.
+        for number in display_numbers():
+            server = self.start(["Xvfb", ":%d" % number, "-noreset", "-nolisten", "tcp",
+                                 "-screen", "0", "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT)], os.environ)
+            try:
+                wait_for("the X server", lambda: server.poll() is not None or number in listening_displays(),
+                         timeout=20)
+            except Failure:
+                continue
+            time.sleep(0.3)
+            if server.poll() is not None:
+                continue
+            self.env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+            self.env["DISPLAY"] = ":%d" % number
+            self.start(["evilwm", "-bw", "0", "-fn", "fixed"], self.env)
+            wait_for("the window manager", lambda: run(["wmctrl", "-m"], self.env).returncode == 0)
+            return self
+        raise Failure("no X server came up")
+
+    def start(self, command, env, **options):
+        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   **options)
+        self.processes.append(process)
+        return process
+
+    def __exit__(self, *_):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()  # lets Xvfb remove its lock file
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait(timeout=5)
+
+    def start_intro(self, **settings):
+        """Starts the program and waits until it shows backdrop frames full
+        screen. Returns the process and its window."""
+        intro = subprocess.Popen([PROGRAM], env=dict(self.env, **settings), stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE)
+        self.processes.append(intro)
+
+        def find_window():
+            expect(intro.poll() is None, "the program ended on its own with status %s" % intro.returncode)
+            found = run(["xdotool", "search", "--name", "^kettlebarn$"], self.env).stdout.split()
+            return found[0].decode() if found else None
+
+        window = wait_for("the program's window", find_window)
+        wait_for("the window to fill the screen",
+                 lambda: window_size(self.env, window) == (SCREEN_WIDTH, SCREEN_HEIGHT))
+        picture = Picture(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
+
+        def backdrop_shown():
+            shot = screenshot(self.env)
+            self.last_shot = shot
+            return shot.pixel(picture.screen_x(160), picture.screen_y(190)) == PLAIN
+
+        try:
+            wait_for("a frame on the backdrop", backdrop_shown)
+        except Failure:
+            self.last_shot.save("desktop_test_no_backdrop.ppm")
+            raise
+        return intro, window
+
+    def key(self, window, keys, action="key"):
+        # The window manager focuses the window under the pointer.
+        x, y, width, height = window_geometry(self.env, window)
+        run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2)], self.env)
+        run(["xdotool", action, "--clearmodifiers", keys], self.env)
+
+
+def expect_clean_exit(intro, how):
+    try:
+        status = intro.wait(timeout=1.0)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program was still running a second after " + how)
+    expect(status == 0, "after %s the program ended with status %d" % (how, status))
+    expect(intro.stdout.read() == b"", "the program wrote to standard output")
+
+
+def test_full_screen_window_and_escape():
+    with Session() as session:
+        intro, window = session.start_intro()
+        first = screenshot(session.env)
+        check_picture(first, Picture(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), "full screen")
+        time.sleep(0.3)
+        expect(screenshot(session.env).data != first.data, "the picture stood still for 0.3 s: the mesh should spin")
+        expect(not cursor_shown(session.env["DISPLAY"]), "the mouse cursor shows over the full screen picture")
+
+        session.key(window, "alt+Return")
+        wait_for("a window of 960 x 720", lambda: window_size(session.env, window) == (960, 720))
+        wait_for("the mouse cursor over the window", lambda: cursor_shown(session.env["DISPLAY"]), timeout=5)
+        run(["xdotool", "windowsize", window, "1200", "540"], session.env)
+        wait_for("the window to take its new size",
+                 lambda: window_size(session.env, window) == (1200, 540))
+        resized = Picture(*window_geometry(session.env, window))
+
+        def picture_fits():
+            shot = screenshot(session.env)
+            try:
+                check_bars(shot, resized)
+            except Failure:
+                return False
+            return shot.pixel(resized.screen_x(160), resized.screen_y(190)) == PLAIN
+
+        wait_for("the picture to fit the resized window", picture_fits, timeout=10)
+        check_picture(screenshot(session.env), resized, "resized window")
+
+        session.key(window, "F11")
+        wait_for("full screen again",
+                 lambda: window_size(session.env, window) == (SCREEN_WIDTH, SCREEN_HEIGHT))
+        expect(intro.poll() is None, "the switches ended the run")
+
+        # Held as a person holds it: a press and release within one frame
+        # would be missed, as on the PC.
+        session.key(window, "Escape", action="keydown")
+        expect_clean_exit(intro, "Escape")
+
+
+def test_through_opengl():
+    """The renderer the program takes where there is a GPU; on this virtual
+    screen that is Mesa's OpenGL drawn by the processor, which the program
+    passes over unless told to use it."""
+    with Session() as session:
+        intro, window = session.start_intro(SDL_RENDER_DRIVER="opengl")
+        check_picture(screenshot(session.env), Picture(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), "through OpenGL")
+        session.key(window, "Escape", action="keydown")
+        expect_clean_exit(intro, "Escape")
+
+
+def test_closing_the_window_ends_the_run():
+    with Session() as session:
+        intro, window = session.start_intro()
+        ask_window_to_close(session.env["DISPLAY"], window)
+        expect_clean_exit(intro, "the window was closed")
+
+
+def test_without_a_display():
+    base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    for extra in ({"SDL_VIDEODRIVER": "x11"}, {}):
+        result = run([PROGRAM], dict(base, **extra))
+        where = "with %s" % (extra or "no video driver named")
+        expect(result.returncode == 1, "%s: status %d, not 1" % (where, result.returncode))
+        expect(result.stdout == b"", "%s: the program wrote to standard output" % where)
+        lines = result.stderr.decode(errors="replace").splitlines()
+        expect(len(lines) == 1 and lines[0].startswith("kettlebarn: cannot open a display"),
+               "%s: standard error is not the one line naming the cause: %r" % (where, lines))
+
+
+TESTS = {
+    "without_a_display": test_without_a_display,
+    "closing_the_window": test_closing_the_window_ends_the_run,
+    "full_screen_window_and_escape": test_full_screen_window_and_escape,
+    "through_opengl": test_through_opengl,
+}
+
+
+def main():
+    failed = False
+    for name in sys.argv[2:] or TESTS:
+        try:
+            TESTS[name]()
+            print("ok  ", name)
+        except Failure as failure:
+            failed = True
+            print("FAIL", name + ":", failure)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
