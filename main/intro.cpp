@@ -1,5 +1,9 @@
 #include "main/intro.h"
 
+#include "backdrop/background.h"
+#include "glowline/glowline.h"
+#include "glyphs/glyphs.h"
+#include "mesh/mesh.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
 
@@ -16,6 +20,9 @@ constexpr uint8_t HeapOverflowError = 203;
 void ZeroIntroState() {
   DrawPage = PageRef{};
   BackgroundPage = PageRef{};
+  ZeroGlyphState();
+  ZeroGlowLineState();
+  ZeroMeshState();
 }
 
 // Inlined so that each request fails at a place of its own in the program.
@@ -27,15 +34,23 @@ void ZeroIntroState() {
 
 void StartIntro() {
   ZeroIntroState();
+  InitGlyphs();
+  InitGlowLine();
   RequestPage(&DrawPage, DrawPageRequestStep);
   RequestPage(&BackgroundPage, BackgroundPageRequestStep);
   ClearPage(DrawPage);
   ClearPage(BackgroundPage);
+  BuildBackground();
   SetVideoMode(GraphicsMode);
   LoadPalette();
+  FontTarget = DrawPage;
+  LineTarget = DrawPage;
 }
 
 bool RunFrame() {
+  MoveMesh();
+  ProjectMesh();
+  DrawMesh();
   CopyPage(DrawPage, ScreenPage());
   PresentScreen();
   CopyPage(BackgroundPage, DrawPage);

@@ -1,0 +1,74 @@
+#include "glyphs/glyphs.h"
+
+#include "screen/screen.h"
+
+int16_t FontX;
+int16_t FontY;
+PageRef FontTarget;
+
+// Not defined anywhere: a malformed row in font.inc makes the font's constant
+// evaluation call it, which fails the build and names the problem.
+void FontRowsMustBeEightOfDotOrHash();
+void FontMustHoldSixteenRowsForEachOf256Codes();
+
+namespace {
+
+consteval uint8_t RowByte(const char* row) {
+  uint8_t bits = 0;
+  for (int column = 0; column < GlyphWidth; ++column) {
+    if (row[column] == '#') {
+      bits |= static_cast<uint8_t>(0x80 >> column);
+    } else if (row[column] != '.') {
+      FontRowsMustBeEightOfDotOrHash();
+    }
+  }
+  if (row[GlyphWidth] != '\0') FontRowsMustBeEightOfDotOrHash();
+  return bits;
+}
+
+// The face is kept as a picture, one string of '.' and '#' a pixel row, and
+// turned into row bytes while compiling.
+consteval GlyphFont BuildFontData() {
+  const char* rows[] = {
+#include "glyphs/font.inc"
+  };
+  if (sizeof rows / sizeof rows[0] != GlyphCount * GlyphHeight) {
+    FontMustHoldSixteenRowsForEachOf256Codes();
+  }
+  GlyphFont font{};
+  for (uint16_t i = 0; i < GlyphCount * GlyphHeight; ++i) font.bytes[i] = RowByte(rows[i]);
+  return font;
+}
+
+}  // namespace
+
+constinit const GlyphFont FontData = BuildFontData();
+
+void ZeroGlyphState() {
+  FontX = 0;
+  FontY = 0;
+  FontTarget = PageRef{};
+}
+
+void InitGlyphs() {
+  FontX = 0;
+  FontY = 0;
+  FontTarget = ScreenPage();
+}
+
+void DrawGlyph(uint8_t code) {
+  const uint16_t first = static_cast<uint16_t>(code * GlyphHeight);
+  for (uint16_t r = 0; r < GlyphHeight; ++r) {
+    const int y = FontY + r;
+    if (y < 0 || y >= PageHeight) continue;
+    const uint8_t bits = FontData[first + r];
+    const uint16_t rowStart = static_cast<uint16_t>(y * PageWidth);
+    for (uint16_t c = 0; c < GlyphWidth; ++c) {
+      const int x = FontX + c;
+      if ((bits & (0x80 >> c)) != 0 && x >= 0 && x < PageWidth) {
+        PagePut(FontTarget, static_cast<uint16_t>(rowStart + x), GlyphColour);
+      }
+    }
+  }
+  FontX = static_cast<int16_t>(FontX + GlyphWidth);
+}
