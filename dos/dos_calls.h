@@ -70,3 +70,10 @@ inline uint16_t DosAllocate(uint16_t paragraphs) {
   asm volatile("movb $0x4c, %%ah\n\tint $0x21" : : "a"(status));
   __builtin_unreachable();
 }
+
+// The BIOS timer count at 0040:006Ch: 18.2065 ticks a second since midnight.
+inline uint32_t BiosTicks() {
+  uint32_t ticks;
+  asm volatile("movw %w1, %%fs\n\tmovl %%fs:0x6c, %0" : "=r"(ticks) : "r"(uint16_t{0x40}));
+  return ticks;
+}

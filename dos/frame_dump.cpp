@@ -6,7 +6,9 @@
 //
 // writes the screen as shown in frame Nk (from 0) to FRnnnnnn.BIN in the
 // current directory, and the keyboard reads Escape once the last of them has
-// been shown. Up to MaxFrames numbers, ascending.
+// been shown. Up to MaxFrames numbers, ascending. TICKS.TXT then holds the
+// number of frames shown after frame 0 and the BIOS timer ticks they took,
+// for measuring the frame rate.
 #include <cstdint>
 
 #include "dos/dos_calls.h"
@@ -21,6 +23,7 @@ static uint8_t wantedCount = 0;
 static uint8_t nextWanted = 0;   // the first of wantedFrames not written yet
 static uint32_t framesShown = 0;
 static bool tailRead = false;
+static uint32_t firstTick = 0;  // the BIOS timer when frame 0 was shown
 
 static void ReadCommandTail() {
   tailRead = true;
@@ -54,11 +57,42 @@ static void WriteScreenFile(uint32_t frame) {
   DosClose(handle);
 }
 
+static char* AppendDecimal(char* out, uint32_t value) {
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+static void WriteTicksFile(uint32_t ticks) {
+  char text[32];
+  char* end = AppendDecimal(text, framesShown);
+  *end++ = ' ';
+  end = AppendDecimal(end, ticks);
+  *end++ = '\r';
+  *end++ = '\n';
+  const uint16_t handle = DosCreate("TICKS.TXT");
+  if (handle == 0) return;
+  DosWrite(handle, DataSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(text)),
+           static_cast<uint16_t>(end - text));
+  DosClose(handle);
+}
+
 void PresentScreen() {
-  if (!tailRead) ReadCommandTail();
+  // The clock is read before any file is written, so that the files cost
+  // the timing nothing but the writes of frames before the last.
+  const uint32_t now = BiosTicks();
+  if (!tailRead) {
+    ReadCommandTail();
+    firstTick = now;
+  }
   if (nextWanted < wantedCount && wantedFrames[nextWanted] == framesShown) {
     WriteScreenFile(framesShown);
-    ++nextWanted;
+    if (++nextWanted == wantedCount) WriteTicksFile(now - firstTick);
   }
   ++framesShown;
 }
