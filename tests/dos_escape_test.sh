@@ -25,11 +25,14 @@ printf '%s\r\n' '@ECHO OFF' 'KETTLE.COM > OUT.TXT' 'IF ERRORLEVEL 1 GOTO MODE' '
 
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
-for _ in $(seq 50); do
-  [ -s "$work/display" ] && break
+display_ready() {
+  [ -s "$work/display" ] && DISPLAY=:$(cat "$work/display") xdotool getdisplaygeometry >/dev/null 2>&1
+}
+for _ in $(seq 100); do
+  display_ready && break
   sleep 0.1
 done
-[ -s "$work/display" ] || { echo "Xvfb did not start: skipped"; exit 77; }
+display_ready || { echo "Xvfb did not start: skipped"; exit 77; }
 export DISPLAY=:$(cat "$work/display")
 
 DOSBOX_TIMEOUT=120 dosbox_session "$work" max 'CALL RUN.BAT' &

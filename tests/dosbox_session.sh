@@ -49,8 +49,9 @@ CONF
     printf '%s\n' "$@"
     echo exit
   } >"$work/dosbox.conf"
-  local video=()
-  [ -n "${DISPLAY:-}" ] || video=(SDL_VIDEODRIVER=dummy)
+  # Never SDL's fall-back drivers (a text terminal would do): X11 or none.
+  local video=(SDL_VIDEODRIVER=dummy)
+  [ -n "${DISPLAY:-}" ] && video=(SDL_VIDEODRIVER=x11)
   env HOME="$work" SDL_AUDIODRIVER=dummy "${video[@]}" \
     timeout "${DOSBOX_TIMEOUT:-300}" dosbox -conf "$work/dosbox.conf" -exit >"$work/dosbox.log" 2>&1
   local status=$?
