@@ -13,7 +13,10 @@ source "$(dirname "$0")/dosbox_session.sh"
 work=$(mktemp -d)
 xvfb=
 cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  if [ -n "$xvfb" ]; then
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -23,17 +26,26 @@ write_video_mode_probe "$work/c"
 printf '%s\r\n' '@ECHO OFF' 'KETTLE.COM > OUT.TXT' 'IF ERRORLEVEL 1 GOTO MODE' 'ECHO 0> STATUS.TXT' ':MODE' \
   'CALL TEXTMODE.BAT TEXT.TXT' >"$work/c/RUN.BAT"
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-display_ready() {
-  [ -s "$work/display" ] && DISPLAY=:$(cat "$work/display") xdotool getdisplaygeometry >/dev/null 2>&1
-}
-for _ in $(seq 100); do
-  display_ready && break
-  sleep 0.1
+# A display number of its own, away from the low ones other programs take
+# and reuse; a number already in use makes that Xvfb exit at once. No reset
+# when a client leaves, or the probe would close the door on DOSBox.
+display_ready() { DISPLAY=:$1 xdotool getdisplaygeometry >/dev/null 2>&1; }
+for _ in $(seq 10); do
+  number=$((200 + RANDOM % 700))
+  display_ready "$number" && continue
+  Xvfb ":$number" -noreset -screen 0 800x600x24 -nolisten tcp 2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 50); do
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+    display_ready "$number" && kill -0 "$xvfb" 2>/dev/null && break 2
+  done
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  xvfb=
 done
-display_ready || { echo "Xvfb did not start: skipped"; exit 77; }
-export DISPLAY=:$(cat "$work/display")
+[ -n "$xvfb" ] || { echo "Xvfb did not start: skipped"; exit 77; }
+export DISPLAY=:$number
 
 DOSBOX_TIMEOUT=120 dosbox_session "$work" max 'CALL RUN.BAT' &
 session=$!
