@@ -3,9 +3,11 @@
 #include "backdrop/background.h"
 #include "glowline/glowline.h"
 #include "glyphs/glyphs.h"
+#include "light/light.h"
 #include "mesh/mesh.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
+#include "text/text.h"
 
 PageRef DrawPage;
 PageRef BackgroundPage;
@@ -23,6 +25,8 @@ void ZeroIntroState() {
   ZeroGlyphState();
   ZeroGlowLineState();
   ZeroMeshState();
+  ZeroLightState();
+  ZeroTextState();
 }
 
 // Inlined so that each request fails at a place of its own in the program.
@@ -43,14 +47,22 @@ void StartIntro() {
   BuildBackground();
   SetVideoMode(GraphicsMode);
   LoadPalette();
+  BuildLightTables();
   FontTarget = DrawPage;
   LineTarget = DrawPage;
+  TextClock = 0;
+  FadeLevel = 0;
+  LineFrames = 0;
+  NextLineIndex = 0;
+  LoadLine();
 }
 
 bool RunFrame() {
   MoveMesh();
   ProjectMesh();
   DrawMesh();
+  DrawText();
+  AdvanceLine();
   CopyPage(DrawPage, ScreenPage());
   PresentScreen();
   CopyPage(BackgroundPage, DrawPage);

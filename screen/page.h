@@ -15,16 +15,18 @@ constexpr uint16_t PageSize = 64000;
 #else
 
 // On flat-memory hosts a reference is the address of the page's first byte.
+// Offsets are 0 to 63999; taking them as int lets compilers see that the
+// offsets of a row follow each other, and turn row loops into vector code.
 struct PageRef {
   uint8_t* base;
 };
 
-inline uint8_t PageGet(PageRef page, uint16_t offset) { return page.base[offset]; }
+inline uint8_t PageGet(PageRef page, int offset) { return page.base[offset]; }
 
-inline void PagePut(PageRef page, uint16_t offset, uint8_t value) { page.base[offset] = value; }
+inline void PagePut(PageRef page, int offset, uint8_t value) { page.base[offset] = value; }
 
 // Pixel additions wrap at 256.
-inline void PageAdd(PageRef page, uint16_t offset, uint8_t amount) {
+inline void PageAdd(PageRef page, int offset, uint8_t amount) {
   page.base[offset] = static_cast<uint8_t>(page.base[offset] + amount);
 }
 

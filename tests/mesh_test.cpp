@@ -240,8 +240,10 @@ TEST(MeshEdges, PointsOffTheRightEdgeAreDrawnOnlyWhereGlowsAreInside) {
 
 TEST(MeshEdges, EveryFrameShowsTheMeshDrawnOverItsBase) {
   // Frame 0 is composed on the cleared page, frame 1 on the backdrop. The
-  // text near the left edge is left out of the comparison.
-  constexpr int TextColumns = 64;
+  // rows of the text are left out of the comparison as far as the first line
+  // and its light reach by frame 97 (column 115).
+  constexpr int TextColumns = 128;
+  constexpr int TextTop = 129, TextBottom = 160;
   StartFreshIntro();
   for (uint32_t frame : {0u, 1u, 97u}) {
     RunUntilFrame(frame);
@@ -252,7 +254,8 @@ TEST(MeshEdges, EveryFrameShowsTheMeshDrawnOverItsBase) {
     for (int i = 0; i < PageSize; ++i) drawn[i] = static_cast<uint8_t>(ScreenPixels()[i] - base[i]);
     std::vector<uint8_t> expected(mesh.Pixels(), mesh.Pixels() + PageSize);
     for (int i = 0; i < PageSize; ++i) {
-      if (i % PageWidth < TextColumns) drawn[i] = expected[i] = 0;
+      const int x = i % PageWidth, y = i / PageWidth;
+      if (x < TextColumns && y >= TextTop && y <= TextBottom) drawn[i] = expected[i] = 0;
     }
     EXPECT_TRUE(SamePixels(drawn.data(), expected.data())) << "frame " << frame;
   }

@@ -1,0 +1,286 @@
+// The web page in the system's Chromium: loading, exact frames, keyboard,
+// pacing and layout. Run by run_page_test.sh with
+//   KETTLEBARN_PAGE            the built kettlebarn.html
+//   KETTLEBARN_CANVAS_FRAMES   the tool that writes native frames as canvas pixels
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+import { chromium } from "playwright-core";
+
+const pagePath = process.env.KETTLEBARN_PAGE;
+const framesTool = process.env.KETTLEBARN_CANVAS_FRAMES;
+
+// The first frames, the first letters, the first line shown whole, a line
+// fading out, and frames later in the cycle of the nine lines.
+const ComparedFrames = [0, 1, 2, 40, 230, 300, 1234, 3604];
+
+let browser, server, pageUrl, nativeFrames;
+
+before(async () => {
+  const directory = mkdtempSync(join(tmpdir(), "kettlebarn-frames-"));
+  try {
+    execFileSync(framesTool, [directory, ...ComparedFrames.map(String)]);
+    nativeFrames = new Map(ComparedFrames.map(n => [n, readFileSync(join(directory, `frame-${n}.rgba`))]));
+  } finally {
+    rmSync(directory, { recursive: true, force: true });
+  }
+  const html = readFileSync(pagePath);
+  server = createServer((request, response) => {
+    if (request.url == "/kettlebarn.html") {
+      response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" }).end(html);
+    } else {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
+  pageUrl = `http://127.0.0.1:${server.address().port}/kettlebarn.html`;
+  browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+    timeout: 60000,
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A page whose console errors, uncaught exceptions, failed requests and all
+// requests are collected.
+async function openPage({ url = pageUrl, viewport = { width: 800, height: 600 }, deviceScaleFactor = 1,
+  javaScriptEnabled = true, initScript } = {}) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor, javaScriptEnabled });
+  const page = await context.newPage();
+  page.problems = [];
+  page.requests = [];
+  page.on("console", message => message.type() == "error" && page.problems.push(`console: ${message.text()}`));
+  page.on("pageerror", error => page.problems.push(`exception: ${error.message}`));
+  page.on("requestfailed", request => page.problems.push(`failed: ${request.url()}`));
+  page.on("response", response => response.status() >= 400 && page.problems.push(`${response.status()}: ${response.url()}`));
+  page.on("request", request => page.requests.push(request.url()));
+  if (initScript) await page.addInitScript(initScript);
+  await page.goto(url);
+  return page;
+}
+
+async function closePage(page) {
+  await page.context().close();
+}
+
+const started = page => page.waitForFunction(() => window.kettlebarnTest?.running());
+
+// The canvas as the page shows it: 320 × 200 pixels of red, green, blue, alpha.
+async function canvasPixels(page) {
+  const encoded = await page.evaluate(() => {
+    const data = document.querySelector("canvas").getContext("2d").getImageData(0, 0, 320, 200).data;
+    let text = "";
+    for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode(...data.subarray(i, i + 8192));
+    return btoa(text);
+  });
+  return Buffer.from(encoded, "base64");
+}
+
+function assertSamePicture(actual, expected, what) {
+  assert.equal(actual.length, expected.length, `${what}: size`);
+  let differing = 0, first = -1;
+  for (let i = 0; i < actual.length; i += 4) {
+    if (actual.compare(expected, i, i + 4, i, i + 4) != 0) {
+      differing++;
+      if (first < 0) first = i / 4;
+    }
+  }
+  if (differing > 0) {
+    const at = first * 4;
+    assert.fail(`${what}: ${differing} pixels differ; first at x ${first % 320}, y ${Math.floor(first / 320)}: ` +
+      `page ${[...actual.subarray(at, at + 4)]}, native ${[...expected.subarray(at, at + 4)]}`);
+  }
+}
+
+const darkCanvas = Buffer.alloc(320 * 200 * 4, Buffer.from([0, 0, 0, 255]));
+
+// Replaces the display's animation frames with a clock the test advances.
+function manualAnimationFrames() {
+  const waiting = new Map();
+  let lastId = 0, now = 0;
+  window.requestAnimationFrame = callback => (waiting.set(++lastId, callback), lastId);
+  window.cancelAnimationFrame = id => waiting.delete(id);
+  window.advanceAnimation = (milliseconds, count = 1) => {
+    for (let i = 0; i < count; i++) {
+      now += milliseconds;
+      const due = [...waiting.values()];
+      waiting.clear();
+      due.forEach(callback => callback(now));
+    }
+  };
+}
+
+describe("kettlebarn.html", () => {
+  test("loads from a server without errors or other requests and stays within 64 KiB", async () => {
+    assert.ok(statSync(pagePath).size <= 64 * 1024, `the page has ${statSync(pagePath).size} bytes`);
+    const page = await openPage();
+    await started(page);
+    await page.waitForFunction(() => window.kettlebarnTest.frames() >= 5);
+    assert.equal(await page.locator("p").count(), 0);
+    assert.deepEqual(page.problems, []);
+    assert.deepEqual(page.requests, [pageUrl]);
+    await closePage(page);
+  });
+
+  test("plays when opened from disk", async () => {
+    const page = await openPage({ url: pathToFileURL(pagePath).href });
+    await started(page);
+    await page.waitForFunction(() => window.kettlebarnTest.frames() >= 5);
+    assert.deepEqual(page.problems, []);
+    await closePage(page);
+  });
+
+  test("shows each frame exactly as the native core composes it", async t => {
+    const page = await openPage();
+    await started(page);
+    for (const frame of ComparedFrames) {
+      await t.test(`frame ${frame}`, async () => {
+        await page.evaluate(n => window.kettlebarnTest.runTo(n), frame);
+        assertSamePicture(await canvasPixels(page), nativeFrames.get(frame), `frame ${frame}`);
+      });
+    }
+    assert.deepEqual(page.problems, []);
+    await closePage(page);
+  });
+
+  test("Escape darkens the canvas; Enter or a click starts again from the first frame", async () => {
+    const page = await openPage({ initScript: manualAnimationFrames });
+    await started(page);
+    const advance = (count = 1) => page.evaluate(n => window.advanceAnimation(1000 / 60, n), count);
+    await advance(10);
+
+    for (const restart of [() => page.keyboard.press("Enter"), () => page.mouse.click(400, 300)]) {
+      await page.keyboard.down("Escape");
+      await advance();
+      assert.equal(await page.evaluate(() => window.kettlebarnTest.running()), false);
+      assertSamePicture(await canvasPixels(page), darkCanvas, "after Escape");
+      await advance(5);
+      assertSamePicture(await canvasPixels(page), darkCanvas, "while stopped");
+      await page.keyboard.up("Escape");
+
+      await restart();
+      assert.equal(await page.evaluate(() => window.kettlebarnTest.running()), true);
+      assert.equal(await page.evaluate(() => window.kettlebarnTest.frames()), 0);
+      for (const frame of [0, 1, 2]) {
+        await advance();
+        assertSamePicture(await canvasPixels(page), nativeFrames.get(frame), `frame ${frame} after the restart`);
+      }
+    }
+    assert.deepEqual(page.problems, []);
+    await closePage(page);
+  });
+
+  test("reads the keyboard as the PC's port: only a held Escape ends the run", async () => {
+    const page = await openPage({ initScript: manualAnimationFrames });
+    await started(page);
+    const advance = () => page.evaluate(() => window.advanceAnimation(1000 / 60));
+    const running = () => page.evaluate(() => window.kettlebarnTest.running());
+
+    // Other keys, and an Escape already released when the frame reads the
+    // port (it holds 129 then), leave the run going.
+    for (const key of ["a", "Enter", "Space", "F1"]) await page.keyboard.down(key);
+    await advance();
+    for (const key of ["a", "Enter", "Space", "F1"]) await page.keyboard.up(key);
+    await page.keyboard.press("Escape");
+    await advance();
+    assert.equal(await running(), true);
+
+    await page.keyboard.down("Escape");
+    await advance();
+    assert.equal(await running(), false);
+    await closePage(page);
+  });
+
+  test("shows at most 70 frames a second, one per animation frame, and never catches up", async t => {
+    for (const [rate, perSecond] of [[144, 70], [120, 70], [75, 70], [60, 60], [30, 30]]) {
+      await t.test(`${rate} Hz`, async () => {
+        const page = await openPage({ initScript: manualAnimationFrames });
+        await started(page);
+        const frames = () => page.evaluate(() => window.kettlebarnTest.frames());
+        await page.evaluate(hz => window.advanceAnimation(1000 / hz, hz), rate);
+        const first = await frames();
+        await page.evaluate(hz => window.advanceAnimation(1000 / hz, 10 * hz), rate);
+        const shown = (await frames()) - first;
+        assert.ok(shown <= 10 * perSecond && shown >= 10 * perSecond - 10, `${shown} frames in 10 s`);
+
+        // A hidden page gets no animation frames; on its return one frame follows.
+        await page.evaluate(() => window.advanceAnimation(60000));
+        assert.equal(await frames(), first + shown + 1);
+        await closePage(page);
+      });
+    }
+  });
+
+  test("fills the page with a 4:3 picture whose rows are whole device pixels", async t => {
+    const cases = [
+      { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 1, rows: 600 },
+      { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1, rows: 1000 },
+      { viewport: { width: 640, height: 1000 }, deviceScaleFactor: 2, rows: 800 },
+      { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1.5, rows: 1000 },
+      { viewport: { width: 300, height: 150 }, deviceScaleFactor: 1, rows: 200 },
+    ];
+    for (const { viewport, deviceScaleFactor, rows } of cases) {
+      await t.test(`${viewport.width} × ${viewport.height} at ${deviceScaleFactor}`, async () => {
+        const page = await openPage({ viewport, deviceScaleFactor });
+        await started(page);
+        const box = await page.evaluate(() => {
+          const { left, top, width, height } = document.querySelector("canvas").getBoundingClientRect();
+          return { left, top, width, height, background: getComputedStyle(document.body).backgroundColor };
+        });
+        // Layout works in 1/64 of a CSS pixel; painting snaps to device pixels.
+        const near = (value, wanted) => Math.abs(value - wanted) < 1 / 32;
+        assert.ok(near(box.height, rows / deviceScaleFactor), `height ${box.height}`);
+        assert.ok(near(box.width, rows * 4 / 3 / deviceScaleFactor), `width ${box.width}`);
+        if (rows > 200) {
+          assert.ok(Math.abs(box.left * 2 + box.width - viewport.width) < 1, `left ${box.left}`);
+          assert.ok(Math.abs(box.top * 2 + box.height - viewport.height) < 1, `top ${box.top}`);
+        }
+        assert.equal(box.background, "rgb(0, 0, 0)");
+        await closePage(page);
+      });
+    }
+  });
+
+  test("a double click or F switches full screen on and off", async () => {
+    const page = await openPage();
+    await started(page);
+    const fullScreen = on => page.waitForFunction(on => (document.fullscreenElement != null) == on, on, { timeout: 5000 });
+    await page.mouse.dblclick(400, 300);
+    await fullScreen(true);
+    await page.keyboard.press("f");
+    await fullScreen(false);
+    await page.keyboard.press("f");
+    await fullScreen(true);
+    await page.mouse.dblclick(400, 300);
+    await fullScreen(false);
+    assert.equal(await page.evaluate(() => window.kettlebarnTest.running()), true);
+    assert.deepEqual(page.problems, []);
+    await closePage(page);
+  });
+
+  test("tells a browser without JavaScript or WebAssembly so in the page", async t => {
+    const cases = [
+      ["without WebAssembly", { initScript: () => delete window.WebAssembly }],
+      ["without JavaScript", { javaScriptEnabled: false }],
+    ];
+    for (const [name, options] of cases) {
+      await t.test(name, async () => {
+        const page = await openPage(options);
+        assert.match(await page.locator("p").innerText(), /needs a browser with JavaScript and WebAssembly/);
+        assert.equal(await page.locator("canvas").isVisible(), false);
+        await closePage(page);
+      });
+    }
+  });
+});
