@@ -2,7 +2,8 @@
 # Measures the frames per second that DOSBox reaches with the DOS program at
 # a fixed cycle setting: the frame-dump build runs to frame N and reports the
 # BIOS timer ticks from frame 0 to frame N, emulated time that the load on
-# the host does not disturb.
+# the host does not disturb. The interpreting core counts one cycle an
+# instruction.
 #
 #   dos/dosbox_fps.sh [KFRAMES.COM] [CYCLES] [N]
 #
@@ -18,7 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/c"
 cp "$program" "$work/c/KFRAMES.COM"
-DOSBOX_TIMEOUT=3600 dosbox_session "$work" "fixed $cycles" "KFRAMES.COM $frames"
+DOSBOX_CORE=normal DOSBOX_TIMEOUT=3600 dosbox_session "$work" "fixed $cycles" "KFRAMES.COM $frames"
 [ -f "$work/c/TICKS.TXT" ] || { echo "frame $frames was not reached" >&2; exit 1; }
 tr -d '\r' <"$work/c/TICKS.TXT" | awk -v c="$cycles" '{
   seconds = $2 / 18.2065

@@ -11,7 +11,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/c"
 cp "$program" "$work/c/KFRAMES.COM"
-dosbox_session "$work" max "KFRAMES.COM $* > OUT.TXT" || exit 1
+# Correctness does not depend on speed: the translating core at a setting
+# above what the host keeps up with runs the frames as fast as it can.
+DOSBOX_CORE=dynamic dosbox_session "$work" "fixed 300000" "KFRAMES.COM $* > OUT.TXT" || exit 1
 if [ -s "$work/c/OUT.TXT" ]; then
   echo "the program wrote to standard output:"
   cat "$work/c/OUT.TXT"

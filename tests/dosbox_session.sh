@@ -3,7 +3,9 @@
 #
 #   dosbox_session WORK CYCLES COMMAND...
 #
-# CYCLES is DOSBox's cycles setting ("max", "fixed 7800"). Without DISPLAY
+# CYCLES is DOSBox's cycles setting ("max", "fixed 7800"); DOSBOX_CORE picks
+# the emulation core (default auto, which is the interpreter in real mode;
+# dynamic translates and runs the most frames a second). Without DISPLAY
 # set, SDL's dummy video driver stands in for a screen. A session that has
 # not ended after DOSBOX_TIMEOUT seconds (default 300) is stopped and fails.
 dosbox_session() {
@@ -24,7 +26,7 @@ memsize=16
 [render]
 frameskip=0
 [cpu]
-core=auto
+core=${DOSBOX_CORE:-auto}
 cputype=386
 cycles=$cycles
 [mixer]
