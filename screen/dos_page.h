@@ -16,21 +16,21 @@ inline uint8_t PageGet(PageRef page, uint16_t offset) {
   uint8_t value;
   asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%k2), %0"
                : "=q"(value)
-               : "r"(page.segment), "r"(uint32_t{offset}));
+               : "rm"(page.segment), "r"(uint32_t{offset}));
   return value;
 }
 
 inline void PagePut(PageRef page, uint16_t offset, uint8_t value) {
   asm volatile("movw %w0, %%fs\n\tmovb %2, %%fs:(%k1)"
                :
-               : "r"(page.segment), "r"(uint32_t{offset}), "qi"(value));
+               : "rm"(page.segment), "r"(uint32_t{offset}), "qi"(value));
 }
 
 // Pixel additions wrap at 256: the byte add drops the carry.
 inline void PageAdd(PageRef page, uint16_t offset, uint8_t amount) {
   asm volatile("movw %w0, %%fs\n\taddb %2, %%fs:(%k1)"
                :
-               : "r"(page.segment), "r"(uint32_t{offset}), "qi"(amount)
+               : "rm"(page.segment), "r"(uint32_t{offset}), "qi"(amount)
                : "cc");
 }
 
