@@ -12,24 +12,29 @@ struct PageRef {
   uint16_t segment;
 };
 
+// Stands in the operations' constraints for the memory of all pages: the
+// reads depend on it and the writes change it, so the compiler keeps them in
+// program order without forgetting everything else it holds in registers.
+inline uint8_t PageMemory;
+
 inline uint8_t PageGet(PageRef page, uint16_t offset) {
   uint8_t value;
   asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%k2), %0"
                : "=q"(value)
-               : "rm"(page.segment), "r"(uint32_t{offset}));
+               : "rm"(page.segment), "r"(uint32_t{offset}), "m"(PageMemory));
   return value;
 }
 
 inline void PagePut(PageRef page, uint16_t offset, uint8_t value) {
-  asm volatile("movw %w0, %%fs\n\tmovb %2, %%fs:(%k1)"
-               :
+  asm volatile("movw %w1, %%fs\n\tmovb %3, %%fs:(%k2)"
+               : "+m"(PageMemory)
                : "rm"(page.segment), "r"(uint32_t{offset}), "qi"(value));
 }
 
 // Pixel additions wrap at 256: the byte add drops the carry.
 inline void PageAdd(PageRef page, uint16_t offset, uint8_t amount) {
-  asm volatile("movw %w0, %%fs\n\taddb %2, %%fs:(%k1)"
-               :
+  asm volatile("movw %w1, %%fs\n\taddb %3, %%fs:(%k2)"
+               : "+m"(PageMemory)
                : "rm"(page.segment), "r"(uint32_t{offset}), "qi"(amount)
                : "cc");
 }
