@@ -3,7 +3,9 @@
 # LOADFIX, once so that the first page request fails and once the second,
 # and checks each time: the runtime error 203 line on standard output, byte
 # for byte, naming the place of that request's call in the program; exit
-# status 203; the display still in text mode.
+# status 203; the display still in text mode. With too little memory for the
+# program itself (its image fits, its data and stack do not) the start-up
+# must refuse cleanly: "Not enough memory." and status 8.
 #
 #   dos_out_of_memory_test.sh KETTLE.COM KETTLE.elf
 set -uo pipefail
@@ -36,9 +38,15 @@ echo "program $program_kib KiB, $free_kib KiB free"
 # KiB beside itself and one block.
 first_loadfix=$((free_kib - program_kib - 30))
 second_loadfix=$((free_kib - program_kib - 63 - 30))
-printf '%s\r\n' '@ECHO OFF' 'LOADFIX -%1 > NUL' 'KETTLE.COM > %2.OUT' 'IF ERRORLEVEL 204 GOTO MODE' \
-  'IF ERRORLEVEL 203 ECHO 203> %2.ST' ':MODE' 'CALL TEXTMODE.BAT %2.VM' 'LOADFIX -F > NUL' >"$work/c/RUN.BAT"
-dosbox_session "$work" max "CALL RUN.BAT $first_loadfix FIRST" "CALL RUN.BAT $second_loadfix SECOND" || exit 1
+# Between the image's size and what the program occupies.
+image_kib=$(($(stat -c %s "$program") / 1024 + 1))
+own_loadfix=$((free_kib - (image_kib + program_kib) / 2))
+# RUN.BAT KIB NAME STATUS: the program with KIB taken away; NAME.ST is
+# written if it exits with STATUS, NAME.VM if the display is in text mode.
+printf '%s\r\n' '@ECHO OFF' 'LOADFIX -%1 > NUL' 'KETTLE.COM > %2.OUT' 'IF ERRORLEVEL %4 GOTO MODE' \
+  'IF ERRORLEVEL %3 ECHO status> %2.ST' ':MODE' 'CALL TEXTMODE.BAT %2.VM' 'LOADFIX -F > NUL' >"$work/c/RUN.BAT"
+dosbox_session "$work" max "CALL RUN.BAT $first_loadfix FIRST 203 204" \
+  "CALL RUN.BAT $second_loadfix SECOND 203 204" "CALL RUN.BAT $own_loadfix OWN 8 9" || exit 1
 
 status=0
 seen=()
@@ -63,4 +71,12 @@ if [ ${#seen[@]} -eq 2 ] && [ "${seen[0]}" = "${seen[1]}" ]; then
   echo "both requests were reported at the same place"
   status=1
 fi
+
+if ! cmp -s "$work/c/OWN.OUT" <(printf 'Not enough memory.\r\n'); then
+  echo "no room for the program itself: the output is not the start-up's refusal:"
+  od -c "$work/c/OWN.OUT"
+  status=1
+fi
+[ -f "$work/c/OWN.ST" ] || { echo "no room for the program itself: the exit status is not 8"; status=1; }
+[ -f "$work/c/OWN.VM" ] || { echo "no room for the program itself: the display is not in text mode"; status=1; }
 exit $status
