@@ -75,8 +75,8 @@ wait "$session"
 session_status=$?
 [ "$session_status" -eq 0 ] || { echo "the DOSBox session failed ($session_status)"; exit 1; }
 status=0
-[ -f "$work/c/STATUS.TXT" ] || { echo "the exit status after Escape is not 0"; status=1; }
-[ -f "$work/c/TEXT.TXT" ] || { echo "the display is not in text mode after Escape"; status=1; }
+batch_wrote "$work/c/STATUS.TXT" 0 || { echo "the exit status after Escape is not 0"; status=1; }
+batch_wrote "$work/c/TEXT.TXT" text || { echo "the display is not in text mode after Escape"; status=1; }
 [ -s "$work/c/OUT.TXT" ] && { echo "the program wrote to standard output:"; cat "$work/c/OUT.TXT"; status=1; }
 [ $status -eq 0 ] && echo "ended on Escape with status 0, in text mode"
 exit $status

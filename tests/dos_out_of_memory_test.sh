@@ -44,7 +44,8 @@ own_loadfix=$((free_kib - (image_kib + program_kib) / 2))
 # RUN.BAT KIB NAME STATUS: the program with KIB taken away; NAME.ST is
 # written if it exits with STATUS, NAME.VM if the display is in text mode.
 printf '%s\r\n' '@ECHO OFF' 'LOADFIX -%1 > NUL' 'KETTLE.COM > %2.OUT' 'IF ERRORLEVEL %4 GOTO MODE' \
-  'IF ERRORLEVEL %3 ECHO status> %2.ST' ':MODE' 'CALL TEXTMODE.BAT %2.VM' 'LOADFIX -F > NUL' >"$work/c/RUN.BAT"
+  'IF ERRORLEVEL %3 GOTO STATUS' 'GOTO MODE' ':STATUS' 'ECHO status> %2.ST' ':MODE' 'CALL TEXTMODE.BAT %2.VM' \
+  'LOADFIX -F > NUL' >"$work/c/RUN.BAT"
 dosbox_session "$work" max "CALL RUN.BAT $first_loadfix FIRST 203 204" \
   "CALL RUN.BAT $second_loadfix SECOND 203 204" "CALL RUN.BAT $own_loadfix OWN 8 9" || exit 1
 
@@ -64,8 +65,8 @@ for run in FIRST SECOND; do
     echo "$run request: Runtime error 203 at 0000:$site."
     seen+=("$site")
   fi
-  [ -f "$work/c/$run.ST" ] || { echo "$run request: the exit status is not 203"; status=1; }
-  [ -f "$work/c/$run.VM" ] || { echo "$run request: the display is no longer in text mode"; status=1; }
+  batch_wrote "$work/c/$run.ST" status || { echo "$run request: the exit status is not 203"; status=1; }
+  batch_wrote "$work/c/$run.VM" text || { echo "$run request: the display is no longer in text mode"; status=1; }
 done
 if [ ${#seen[@]} -eq 2 ] && [ "${seen[0]}" = "${seen[1]}" ]; then
   echo "both requests were reported at the same place"
@@ -77,6 +78,6 @@ if ! cmp -s "$work/c/OWN.OUT" <(printf 'Not enough memory.\r\n'); then
   od -c "$work/c/OWN.OUT"
   status=1
 fi
-[ -f "$work/c/OWN.ST" ] || { echo "no room for the program itself: the exit status is not 8"; status=1; }
-[ -f "$work/c/OWN.VM" ] || { echo "no room for the program itself: the display is not in text mode"; status=1; }
+batch_wrote "$work/c/OWN.ST" status || { echo "no room for the program itself: the exit status is not 8"; status=1; }
+batch_wrote "$work/c/OWN.VM" text || { echo "no room for the program itself: the display is not in text mode"; status=1; }
 exit $status

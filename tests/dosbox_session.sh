@@ -67,10 +67,18 @@ CONF
 # Writes to directory VMODE.COM, a program of four instructions that asks
 # the video BIOS for the current mode (interrupt 10h, function 0Fh) and exits
 # with it as its status, and TEXTMODE.BAT FILE, which writes "text" to FILE
-# if the display is in mode 03h. (DOSBox's IF NOT ERRORLEVEL cannot be
-# trusted, hence the GOTO.)
+# if the display is in mode 03h.
+#
+# DOSBox's shell opens the redirection of an IF line whether or not the
+# condition holds, so batch files here decide with GOTO and write a file
+# only on a line of its own; the tests check what a file says.
 write_video_mode_probe() {
   printf '\xb4\x0f\xcd\x10\xb4\x4c\xcd\x21' >"$1/VMODE.COM"
-  printf '%s\r\n' '@ECHO OFF' 'VMODE.COM' 'IF ERRORLEVEL 4 GOTO END' 'IF ERRORLEVEL 3 ECHO text> %1' ':END' \
-    >"$1/TEXTMODE.BAT"
+  printf '%s\r\n' '@ECHO OFF' 'VMODE.COM' 'IF ERRORLEVEL 4 GOTO END' 'IF ERRORLEVEL 3 GOTO TEXT' 'GOTO END' \
+    ':TEXT' 'ECHO text> %1' ':END' >"$1/TEXTMODE.BAT"
+}
+
+# True if a batch file wrote word to file (a line of its own, CR LF).
+batch_wrote() {
+  cmp -s "$1" <(printf '%s\r\n' "$2")
 }
