@@ -16,8 +16,12 @@ SECTIONS
   }
   .rodata : { *(.rodata .rodata.*) }
   .data : { *(.data .data.*) }
-  /* Nothing runs constructors before ProgramMain. */
+  /* Nothing runs constructors before ProgramMain, and nothing relocates the
+     image when DOS loads it: these must stay empty (see the assertions). */
   .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
+  .got : { *(.got .got.plt .igot.plt) }
+  .plt : { *(.plt .iplt) }
+  .rel : { *(.rel.*) }
 
   .bss (NOLOAD) : ALIGN(4) {
     __bss_start = .;
@@ -36,6 +40,7 @@ __bss_dwords = (__bss_end - __bss_start) / 4;
 __program_paragraphs = (__stack_top + 15) / 16;
 
 ASSERT(SIZEOF(.init_array) == 0, "the program needs constructors, and nothing would run them")
+ASSERT(SIZEOF(.got) + SIZEOF(.plt) + SIZEOF(.rel) == 0, "the program needs relocating at load time")
 /* Below the top of the segment, so that pushes never wrap SP while the high
    half of ESP stays as it is. */
 ASSERT(__stack_top <= 0xFFF0, "code, data and stack do not fit in one 64 KiB segment")
