@@ -59,6 +59,7 @@ void ClearPage(PageRef page) {
       : "memory");
 }
 
+// The frame-dump build (dos/frame_dump.cpp) brings its own showing and key.
 #if !defined(KETTLEBARN_DOS_FRAME_DUMP)
 
 uint8_t ReadScanCode() { return InByte(KeyboardDataPort); }
@@ -81,8 +82,8 @@ bool RequestPageBlock(PageRef* page) {
 // Never inlined: its return address is the place of the failed request.
 [[gnu::noinline]] void StopWithRuntimeError(uint8_t code, uint16_t) {
   // A .COM program is a single segment, so the segment counted from the
-  // program's first is always 0000; the offset is where the request's call
-  // returns to.
+  // program's first is always 0000. The offset is where this call returns
+  // to, and the frame driver makes it right at the request that failed.
   const auto offset = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(__builtin_return_address(0)));
   char message[RuntimeErrorMessageSize];
   const uint8_t length = FormatRuntimeError(message, code, 0, offset);
