@@ -7,7 +7,7 @@
 #
 #   dos/dosbox_fps.sh [KFRAMES.COM] [CYCLES] [N]
 #
-# Defaults: build/dos/KFRAMES.COM, 7800 cycles (about a 386DX at 33 MHz),
+# Defaults: build/dos/KFRAMES.COM, 7800 cycles (roughly a 386DX at 33 MHz),
 # 1000 frames.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
