@@ -13,13 +13,14 @@ constexpr uint8_t GlowSide = GlowCentre / 2;
 
 // One glow: the centre pixel and its left and right neighbours. Centres in
 // the outer columns and rows are skipped so that no glow reaches past the
-// page or wraps into the next row.
-static void GlowPixel(int16_t x, int16_t y) {
+// page or wraps into the next row. The line passes its target in, held apart
+// from LineTarget: otherwise every write to the page could have moved it.
+static void GlowPixel(PageRef page, int16_t x, int16_t y) {
   if (x <= 1 || x >= PageWidth - 1 || y <= 1 || y >= PageHeight - 1) return;
-  const uint16_t offset = static_cast<uint16_t>(y * PageWidth + x);
-  PageAdd(LineTarget, offset, GlowCentre);
-  PageAdd(LineTarget, offset - 1, GlowSide);
-  PageAdd(LineTarget, offset + 1, GlowSide);
+  const int offset = y * PageWidth + x;
+  PageAdd(page, offset, GlowCentre);
+  PageAdd(page, offset - 1, GlowSide);
+  PageAdd(page, offset + 1, GlowSide);
 }
 
 // The distances and the error term are kept in int: for end points within
@@ -31,32 +32,29 @@ void GlowLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   const int sy = y1 < y2 ? 1 : -1;
   const int dx = x1 < x2 ? x2 - x1 : x1 - x2;
   const int dy = y1 < y2 ? y2 - y1 : y1 - y2;
+  const PageRef page = LineTarget;
   int x = x1;
   int y = y1;
-  GlowPixel(x1, y1);
+  GlowPixel(page, x1, y1);
   if (dx > dy) {
     int e = 2 * dy - dx;
     do {
-      if (e >= 0) {
-        y += sy;
-        e += 2 * (dy - dx);
-      } else {
-        e += 2 * dy;
-      }
+      // Whether the minor axis steps follows no pattern a branch predictor
+      // can learn, so the step is taken by arithmetic, not by a jump.
+      const int minorStep = -(e >= 0);  // all ones when it steps, else 0
+      y += sy & minorStep;
+      e += 2 * dy - (2 * dx & minorStep);
       x += sx;
-      GlowPixel(static_cast<int16_t>(x), static_cast<int16_t>(y));
+      GlowPixel(page, static_cast<int16_t>(x), static_cast<int16_t>(y));
     } while (x != x2);
   } else {
     int e = 2 * dx - dy;
     do {
-      if (e >= 0) {
-        x += sx;
-        e += 2 * (dx - dy);
-      } else {
-        e += 2 * dx;
-      }
+      const int minorStep = -(e >= 0);
+      x += sx & minorStep;
+      e += 2 * dx - (2 * dy & minorStep);
       y += sy;
-      GlowPixel(static_cast<int16_t>(x), static_cast<int16_t>(y));
+      GlowPixel(page, static_cast<int16_t>(x), static_cast<int16_t>(y));
     } while (y != y2);
   }
 }

@@ -58,15 +58,20 @@ void InitGlyphs() {
 
 void DrawGlyph(uint8_t code) {
   const uint16_t first = static_cast<uint16_t>(code * GlyphHeight);
+  // Held apart from the module's state: otherwise every pixel written could
+  // have changed them, and they would be read again for the next.
+  const PageRef page = FontTarget;
+  const int left = FontX;
+  const int top = FontY;
   for (uint16_t r = 0; r < GlyphHeight; ++r) {
-    const int y = FontY + r;
+    const int y = top + r;
     if (y < 0 || y >= PageHeight) continue;
     const uint8_t bits = FontData[first + r];
     const uint16_t rowStart = static_cast<uint16_t>(y * PageWidth);
     for (uint16_t c = 0; c < GlyphWidth; ++c) {
-      const int x = FontX + c;
+      const int x = left + c;
       if ((bits & (0x80 >> c)) != 0 && x >= 0 && x < PageWidth) {
-        PagePut(FontTarget, static_cast<uint16_t>(rowStart + x), GlyphColour);
+        PagePut(page, static_cast<uint16_t>(rowStart + x), GlyphColour);
       }
     }
   }

@@ -1,0 +1,539 @@
+// kettlebarn-export: its command line, and its GIF, PNG and raw output checked
+// against the frames a headless run shows, decoded by ImageMagick, ffmpeg,
+// giflib and libpng.
+#include <dirent.h>
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "screen/headless.h"
+#include "screen/page.h"
+#include "screen/vga_palette.h"
+#include "tests/intro_runner.h"
+#include "tools/export_options.h"
+#include "tools/gif_animation.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Shown {
+  std::vector<Bytes> pages;
+  Palette palette;
+};
+
+// Frames first to end − 1 of a fresh run, as the screen showed them.
+Shown ShownFrames(uint32_t first, uint32_t end) {
+  Shown shown;
+  StartFreshIntro();
+  for (uint32_t frame = first; frame < end; ++frame) {
+    RunUntilFrame(frame);
+    shown.pages.push_back(PageBytes(ScreenPixels()));
+  }
+  shown.palette = CurrentPalette();
+  return shown;
+}
+
+// The page through the palette as 8-bit RGB, every pixel sx wide and sy tall.
+Bytes Rgb(const Bytes& page, const Palette& palette, int sx = 1, int sy = 1) {
+  Bytes rgb;
+  rgb.reserve(static_cast<size_t>(PageSize) * sx * sy * 3);
+  for (int y = 0; y < PageHeight * sy; ++y) {
+    for (int x = 0; x < PageWidth * sx; ++x) {
+      uint8_t index = page[(y / sy) * PageWidth + x / sx];
+      for (int c = 0; c < 3; ++c) rgb.push_back(WidenComponent(palette[index * 3 + c]));
+    }
+  }
+  return rgb;
+}
+
+Bytes Enlarged(const Bytes& page, int sx, int sy) {
+  Bytes out;
+  for (int y = 0; y < PageHeight * sy; ++y) {
+    for (int x = 0; x < PageWidth * sx; ++x) out.push_back(page[(y / sy) * PageWidth + x / sx]);
+  }
+  return out;
+}
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs a shell command in `folder`, collecting its output and status.
+Outcome RunIn(const std::string& folder, const std::string& command) {
+  std::string errPath = folder + "/../stderr.txt";
+  std::string full = "cd " + Quote(folder) + " && " + command + " 2>" + Quote(errPath);
+  FILE* pipe = popen(full.c_str(), "r");
+  Outcome run{-1, "", ""};
+  if (pipe == nullptr) return run;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.err = ReadFile(errPath);
+  return run;
+}
+
+std::string Export(const std::vector<std::string>& args) {
+  std::string command = Quote(KETTLEBARN_EXPORT_PROGRAM);
+  for (const std::string& arg : args) {
+    command += ' ';
+    command += Quote(arg);
+  }
+  return command;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A fresh, empty folder for one test's files.
+class ExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    root_ = ::testing::TempDir() + "export_" + name + "_" + std::to_string(getpid());
+    folder_ = root_ + "/out";
+    std::system(("rm -rf " + Quote(root_) + " && mkdir -p " + Quote(folder_)).c_str());
+  }
+  void TearDown() override {
+    if (!HasFailure()) std::system(("rm -rf " + Quote(root_)).c_str());
+  }
+  Outcome Exporter(const std::vector<std::string>& args) { return RunIn(folder_, Export(args)); }
+  Outcome Shell(const std::string& command) { return RunIn(folder_, command); }
+  std::string Path(const std::string& name) { return folder_ + "/" + name; }
+
+  std::string root_, folder_;
+};
+
+struct DecodedPng {
+  int width = 0, height = 0;
+  Bytes indices;
+  std::vector<png_color> palette;
+};
+
+DecodedPng ReadIndexedPng(const std::string& path) {
+  DecodedPng decoded;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return decoded;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    decoded.width = 0;
+    return decoded;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8) {
+    decoded.width = static_cast<int>(png_get_image_width(png, info));
+    decoded.height = static_cast<int>(png_get_image_height(png, info));
+    png_colorp colours;
+    int count;
+    png_get_PLTE(png, info, &colours, &count);
+    decoded.palette.assign(colours, colours + count);
+    decoded.indices.resize(static_cast<size_t>(decoded.width) * decoded.height);
+    for (int y = 0; y < decoded.height; ++y) png_read_row(png, decoded.indices.data() + y * decoded.width, nullptr);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return decoded;
+}
+
+void ExpectWidenedPalette(const std::vector<png_color>& colours, const Palette& palette) {
+  ASSERT_EQ(colours.size(), 256u);
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_EQ(colours[i].red, WidenComponent(palette[i * 3 + 0])) << "entry " << i;
+    EXPECT_EQ(colours[i].green, WidenComponent(palette[i * 3 + 1])) << "entry " << i;
+    EXPECT_EQ(colours[i].blue, WidenComponent(palette[i * 3 + 2])) << "entry " << i;
+  }
+}
+
+// Splits decoded RGB output into frames of width × height.
+std::vector<Bytes> RgbFrames(const std::string& data, int width, int height) {
+  size_t size = static_cast<size_t>(width) * height * 3;
+  std::vector<Bytes> frames;
+  for (size_t at = 0; at + size <= data.size(); at += size) frames.emplace_back(data.begin() + at, data.begin() + at + size);
+  EXPECT_EQ(data.size() % size, 0u);
+  return frames;
+}
+
+std::vector<int> Numbers(const std::string& text) {
+  std::vector<int> numbers;
+  std::istringstream in(text);
+  int n;
+  while (in >> n) numbers.push_back(n);
+  return numbers;
+}
+
+// The range the GIF tests use: the first frame (no backdrop yet), the one
+// that brings the backdrop, and a run of small changes with letters coming in.
+constexpr uint32_t GifFirst = 0, GifEnd = 12;
+
+}  // namespace
+
+TEST(ExportOptions, NumberFields) {
+  struct Case {
+    const char* name;
+    bool good;
+    const char* before = "";
+    int width = 0;
+    const char* after = "";
+  };
+  const Case cases[] = {
+      {"frame%05d.png", true, "frame", 5, ".png"},   {"out/%d.png", true, "out/", 0, ".png"},
+      {"a%012db.png", true, "a", 12, "b.png"},        {"a%s.png", false},
+      {"a%5d.png", false},                            {"a%-5d.png", false},
+      {"a%%.png", false},                             {"a%d%d.png", false},
+      {"a%00d.png", false},                           {"a%021d.png", false},
+      {"a%123d.png", false},                          {"a%n.png", false},
+      {"a%", false},                                  {"100%/f%d.png", false},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    std::optional<NumberField> field = FindNumberField(c.name, &error);
+    EXPECT_EQ(field.has_value(), c.good) << c.name;
+    EXPECT_EQ(error.empty(), c.good) << c.name;
+    if (c.good && field) {
+      EXPECT_EQ(field->before, c.before) << c.name;
+      EXPECT_EQ(field->width, c.width) << c.name;
+      EXPECT_EQ(field->after, c.after) << c.name;
+    }
+  }
+  std::string error;
+  EXPECT_FALSE(FindNumberField("plain.png", &error).has_value());
+  EXPECT_TRUE(error.empty());
+  EXPECT_EQ(NumberedName({"f", 5, ".png"}, 42), "f00042.png");
+  EXPECT_EQ(NumberedName({"f", 2, ".png"}, 12345), "f12345.png");
+  EXPECT_EQ(NumberedName({"", 0, ""}, 7), "7");
+}
+
+TEST(ExportOptions, RangesScalesAndFormats) {
+  auto parse = [](std::vector<const char*> args) {
+    args.insert(args.begin(), "kettlebarn-export");
+    return ParseExportOptions(static_cast<int>(args.size()), args.data());
+  };
+  ParsedOptions gif = parse({"a.GIF"});
+  ASSERT_EQ(gif.error, "");
+  EXPECT_EQ(gif.options.format, ExportFormat::Gif);
+  EXPECT_EQ(gif.options.first, 0u);
+  EXPECT_EQ(gif.options.end, 3605u);
+  EXPECT_EQ(gif.options.fps, 50);
+
+  ParsedOptions raw = parse({"--frames=10:20", "-", "--scale", "3", "--aspect"});
+  ASSERT_EQ(raw.error, "");
+  EXPECT_EQ(raw.options.format, ExportFormat::Raw);
+  EXPECT_EQ(raw.options.first, 10u);
+  EXPECT_EQ(raw.options.end, 20u);
+  EXPECT_EQ(ExportWidth(raw.options), 320 * 3 * 5);
+  EXPECT_EQ(ExportHeight(raw.options), 200 * 3 * 6);
+
+  ParsedOptions png = parse({"shot.png", "--frame", "7"});
+  ASSERT_EQ(png.error, "");
+  EXPECT_EQ(png.options.first, 7u);
+  EXPECT_EQ(png.options.end, 8u);
+  EXPECT_FALSE(png.options.numbered.has_value());
+
+  ParsedOptions sequence = parse({"f%04d.png"});
+  ASSERT_EQ(sequence.error, "");
+  ASSERT_TRUE(sequence.options.numbered.has_value());
+  EXPECT_EQ(sequence.options.numbered->width, 4);
+}
+
+TEST(GifDelays, KeepTheRateInWholeCentiseconds) {
+  for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(GifDelay(i, 50), 2) << i;
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(GifDelay(i, 1), 100) << i;
+  const int at30[] = {3, 4, 3, 3, 4, 3, 3, 4, 3};
+  for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(GifDelay(i, 30), at30[i]) << i;
+  // Over a long run the sum stays on time: 3000 frames at 30 are 100 s.
+  int total = 0;
+  for (uint32_t i = 0; i < 3000; ++i) total += GifDelay(i, 30);
+  EXPECT_EQ(total, 10000);
+}
+
+TEST_F(ExportTest, BadCommandLinesGiveStatus2AndWriteNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"a.jpg"},
+      {"a"},
+      {"a.gif", "b.gif"},
+      {"a.gif", "--frames", "5:5"},
+      {"a.gif", "--frames", "9:3"},
+      {"a.gif", "--frames", "3"},
+      {"a.gif", "--frames", "-1:3"},
+      {"a.gif", "--frames", "1:x"},
+      {"a.gif", "--frames", "0:100000001"},
+      {"a.gif", "--frame", "2", "--frames", "0:3"},
+      {"a.gif", "--scale", "0"},
+      {"a.gif", "--scale", "17"},
+      {"a.gif", "--scale", "2.5"},
+      {"a.gif", "--scale"},
+      {"a.gif", "--fps", "51"},
+      {"a.gif", "--fps", "0"},
+      {"a.gif", "--colour"},
+      {"a.png"},
+      {"a.png", "--frames", "0:2"},
+      {"f%s.png", "--frame", "1"},
+      {"f%d%d.png", "--frames", "0:2"},
+      {"f%d.gif", "--frames", "0:2"},
+      {"f%05d.raw", "--frames", "0:2"},
+      {"a.gif", "--aspect=yes"},
+  };
+  for (const auto& args : cases) {
+    std::string shown;
+    for (const std::string& arg : args) shown += arg + " ";
+    Outcome run = Exporter(args);
+    EXPECT_EQ(run.status, 2) << shown;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << shown << run.err;
+    EXPECT_EQ(run.err.rfind("kettlebarn-export: ", 0), 0u) << shown << run.err;
+    EXPECT_TRUE(run.out.empty()) << shown;
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{}) << shown;
+  }
+  // The refusal of a fast GIF says why.
+  EXPECT_NE(Exporter({"a.gif", "--fps", "60"}).err.find("browsers"), std::string::npos);
+  // The same rate is fine where no GIF delay is involved.
+  EXPECT_EQ(Exporter({"a.raw", "--fps", "60", "--frame", "0"}).status, 0);
+}
+
+TEST_F(ExportTest, HelpAndVersion) {
+  Outcome help = Exporter({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: kettlebarn-export OUTPUT"), std::string::npos);
+  Outcome version = Exporter({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("kettlebarn-export ", 0), 0u);
+}
+
+TEST_F(ExportTest, GifDecodesInImageMagickToTheShownFrames) {
+  Shown shown = ShownFrames(GifFirst, GifEnd);
+  Outcome run = Exporter({"a.gif", "--frames", std::to_string(GifFirst) + ":" + std::to_string(GifEnd)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");  // no progress line when standard error is no terminal
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"a.gif"});
+
+  Outcome frames = Shell("convert a.gif -coalesce -depth 8 rgb:-");
+  ASSERT_EQ(frames.status, 0) << frames.err;
+  std::vector<Bytes> decoded = RgbFrames(frames.out, PageWidth, PageHeight);
+  ASSERT_EQ(decoded.size(), shown.pages.size());
+  for (size_t i = 0; i < decoded.size(); ++i) {
+    EXPECT_TRUE(decoded[i] == Rgb(shown.pages[i], shown.palette)) << "frame " << GifFirst + i;
+  }
+  Outcome delays = Shell("identify -format '%T\\n' a.gif");
+  ASSERT_EQ(delays.status, 0) << delays.err;
+  EXPECT_EQ(Numbers(delays.out), std::vector<int>(GifEnd - GifFirst, 2));
+}
+
+TEST_F(ExportTest, GifDecodesInFfmpegToTheShownFramesAtTheirTimes) {
+  Shown shown = ShownFrames(GifFirst, GifEnd);
+  Outcome run = Exporter({"a.gif", "--frames", std::to_string(GifFirst) + ":" + std::to_string(GifEnd), "--fps", "30"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  Outcome frames = Shell("ffmpeg -v error -i a.gif -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -");
+  ASSERT_EQ(frames.status, 0) << frames.err;
+  std::vector<Bytes> decoded = RgbFrames(frames.out, PageWidth, PageHeight);
+  ASSERT_EQ(decoded.size(), shown.pages.size());
+  for (size_t i = 0; i < decoded.size(); ++i) {
+    EXPECT_TRUE(decoded[i] == Rgb(shown.pages[i], shown.palette)) << "frame " << GifFirst + i;
+  }
+  // 30 frames a second in whole centiseconds: 3, 4, 3 over and over.
+  Outcome times = Shell("ffprobe -v error -show_entries packet=duration -of csv=p=0 a.gif");
+  ASSERT_EQ(times.status, 0) << times.err;
+  EXPECT_EQ(Numbers(times.out), (std::vector<int>{3, 4, 3, 3, 4, 3, 3, 4, 3, 3, 4, 3}));
+}
+
+TEST_F(ExportTest, GifHoldsOnePaletteLoopsAndStoresOnlyChanges) {
+  Shown shown = ShownFrames(GifFirst, GifEnd);
+  ASSERT_EQ(Exporter({"a.gif", "--frames", "0:12"}).status, 0);
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(Path("a.gif").c_str(), &error);
+  ASSERT_NE(gif, nullptr);
+  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+  EXPECT_EQ(gif->SWidth, PageWidth);
+  EXPECT_EQ(gif->SHeight, PageHeight);
+  ASSERT_NE(gif->SColorMap, nullptr);
+  std::vector<png_color> colours;
+  for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
+    colours.push_back({gif->SColorMap->Colors[i].Red, gif->SColorMap->Colors[i].Green, gif->SColorMap->Colors[i].Blue});
+  }
+  ExpectWidenedPalette(colours, shown.palette);
+
+  // The loop block sits before the first image: NETSCAPE2.0, loop count 0.
+  ASSERT_EQ(gif->ImageCount, 12);
+  const SavedImage& first = gif->SavedImages[0];
+  bool loops = false;
+  for (int i = 0; i + 1 < first.ExtensionBlockCount; ++i) {
+    const ExtensionBlock& name = first.ExtensionBlocks[i];
+    const ExtensionBlock& data = first.ExtensionBlocks[i + 1];
+    if (name.Function == APPLICATION_EXT_FUNC_CODE && name.ByteCount == 11 &&
+        std::string(reinterpret_cast<char*>(name.Bytes), 11) == "NETSCAPE2.0" && data.ByteCount == 3) {
+      loops = data.Bytes[0] == 1 && data.Bytes[1] == 0 && data.Bytes[2] == 0;
+    }
+  }
+  EXPECT_TRUE(loops);
+
+  // The first image is the whole screen; each later one covers exactly the
+  // pixels that changed, and no image carries a colour table of its own.
+  EXPECT_EQ(first.ImageDesc.Width, PageWidth);
+  EXPECT_EQ(first.ImageDesc.Height, PageHeight);
+  int transparent = 0;
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const GifImageDesc& image = gif->SavedImages[i].ImageDesc;
+    EXPECT_EQ(image.ColorMap, nullptr) << "image " << i;
+    GraphicsControlBlock control;
+    ASSERT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK) << "image " << i;
+    EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT) << "image " << i;
+    transparent += control.TransparentColor != NO_TRANSPARENT_COLOR;
+    if (i == 0) continue;
+    const Bytes& before = shown.pages[i - 1];
+    const Bytes& after = shown.pages[i];
+    int left = PageWidth, top = PageHeight, right = -1, bottom = -1;
+    for (int y = 0; y < PageHeight; ++y) {
+      for (int x = 0; x < PageWidth; ++x) {
+        if (before[y * PageWidth + x] == after[y * PageWidth + x]) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    if (right < 0) {
+      EXPECT_EQ(image.Width * image.Height, 1) << "image " << i;  // nothing changed
+      continue;
+    }
+    EXPECT_EQ(image.Left, left) << "image " << i;
+    EXPECT_EQ(image.Top, top) << "image " << i;
+    EXPECT_EQ(image.Width, right - left + 1) << "image " << i;
+    EXPECT_EQ(image.Height, bottom - top + 1) << "image " << i;
+  }
+  // Between frames only the glow lines and the letters change, inside a
+  // rectangle of mostly unchanged backdrop: holes in it pay.
+  EXPECT_GT(transparent, 0);
+  DGifCloseFile(gif, &error);
+}
+
+TEST_F(ExportTest, ScaledAndFourByThreeGifs) {
+  Shown shown = ShownFrames(0, 3);
+  ASSERT_EQ(Exporter({"a.gif", "--frames", "0:3", "--scale", "2"}).status, 0);
+  Outcome frames = Shell("convert a.gif -coalesce -depth 8 rgb:-");
+  std::vector<Bytes> decoded = RgbFrames(frames.out, 640, 400);
+  ASSERT_EQ(decoded.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(decoded[i] == Rgb(shown.pages[i], shown.palette, 2, 2)) << i;
+
+  ASSERT_EQ(Exporter({"b.gif", "--frames", "1:3", "--aspect"}).status, 0);
+  Outcome size = Shell("identify -format '%W %H\\n' b.gif");
+  EXPECT_EQ(Numbers(size.out), (std::vector<int>{1600, 1200, 1600, 1200}));
+}
+
+TEST_F(ExportTest, PngRoundTripsToTheSameIndicesAndPalette) {
+  Shown shown = ShownFrames(30, 33);
+  ASSERT_EQ(Exporter({"one.png", "--frame", "31"}).status, 0);
+  DecodedPng one = ReadIndexedPng(Path("one.png"));
+  ASSERT_EQ(one.width, PageWidth);
+  ASSERT_EQ(one.height, PageHeight);
+  EXPECT_TRUE(one.indices == shown.pages[1]);
+  ExpectWidenedPalette(one.palette, shown.palette);
+
+  // One file per frame, named by the frame's number.
+  ASSERT_EQ(Exporter({"f%04d.png", "--frames", "30:33"}).status, 0);
+  EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"f0030.png", "f0031.png", "f0032.png", "one.png"}));
+  for (int i = 0; i < 3; ++i) {
+    DecodedPng frame = ReadIndexedPng(Path("f00" + std::to_string(30 + i) + ".png"));
+    EXPECT_TRUE(frame.indices == shown.pages[i]) << "frame " << 30 + i;
+  }
+
+  // Nearest neighbour at K and at 5K by 6K.
+  ASSERT_EQ(Exporter({"big.png", "--frame", "31", "--scale", "3"}).status, 0);
+  DecodedPng big = ReadIndexedPng(Path("big.png"));
+  EXPECT_EQ(big.width, 960);
+  EXPECT_EQ(big.height, 600);
+  EXPECT_TRUE(big.indices == Enlarged(shown.pages[1], 3, 3));
+  ASSERT_EQ(Exporter({"wide.png", "--frame", "31", "--scale", "2", "--aspect"}).status, 0);
+  DecodedPng wide = ReadIndexedPng(Path("wide.png"));
+  EXPECT_EQ(wide.width, 3200);
+  EXPECT_EQ(wide.height, 2400);
+  EXPECT_TRUE(wide.indices == Enlarged(shown.pages[1], 10, 12));
+}
+
+TEST_F(ExportTest, RawOutputIsThePagesBackToBack) {
+  Shown shown = ShownFrames(2, 6);
+  std::string expected;
+  for (const Bytes& page : shown.pages) expected.append(page.begin(), page.end());
+
+  ASSERT_EQ(Exporter({"a.raw", "--frames", "2:6"}).status, 0);
+  EXPECT_TRUE(ReadFile(Path("a.raw")) == expected);
+  Outcome piped = Exporter({"-", "--frames", "2:6"});
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_TRUE(piped.out == expected);
+
+  Outcome scaled = Exporter({"-", "--frame", "4", "--scale", "2", "--aspect"});
+  ASSERT_EQ(scaled.status, 0);
+  Bytes big = Enlarged(shown.pages[2], 10, 12);
+  EXPECT_TRUE(scaled.out == std::string(big.begin(), big.end()));
+}
+
+TEST_F(ExportTest, FailedWritesGiveStatus1AndLeaveNoFile) {
+  Outcome missing = Exporter({"no/such/folder/a.gif", "--frames", "0:2"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("no/such/folder/a.gif"), std::string::npos) << missing.err;
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+
+  // No room: a file size limit stops every format part way. An earlier file
+  // at OUTPUT stays as it was.
+  Shell("printf old > a.gif && printf old > a.raw");
+  for (std::string output : {"a.gif", "a.raw", "new.gif"}) {
+    Outcome full = Shell("ulimit -f 2 && " + Export({output, "--frames", "0:40"}));
+    EXPECT_EQ(full.status, 1) << output;
+    EXPECT_NE(full.err.find("File too large"), std::string::npos) << output << ": " << full.err;
+  }
+  EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"a.gif", "a.raw"}));
+  EXPECT_EQ(ReadFile(Path("a.gif")), "old");
+  EXPECT_EQ(ReadFile(Path("a.raw")), "old");
+
+  // A sequence whose second file cannot be made keeps none of the others.
+  Shell("mkdir in0");
+  Outcome sequence = Exporter({"in%d/f.png", "--frames", "0:3"});
+  EXPECT_EQ(sequence.status, 1);
+  EXPECT_NE(sequence.err.find("in1/f.png"), std::string::npos) << sequence.err;
+  EXPECT_EQ(FilesIn(Path("in0")), std::vector<std::string>{});
+}
+
+TEST_F(ExportTest, StoppedExportLeavesNoFile) {
+  Outcome run = Shell(Export({"a.gif", "--frames", "0:100000000"}) + " & sleep 0.5; kill -TERM $!; wait $!");
+  EXPECT_EQ(run.status, 128 + SIGTERM);
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+}

@@ -1,0 +1,63 @@
+// The animated GIF of a whole cycle as a browser plays it: Chromium's own
+// decoder must see every frame, 20 ms each (50 a second), looping forever.
+// Run by run_gif_test.sh with KETTLEBARN_EXPORT, the exporter.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { chromium } from "playwright-core";
+
+let browser, server, baseUrl;
+
+before(async () => {
+  const directory = mkdtempSync(join(tmpdir(), "kettlebarn-gif-"));
+  let gif;
+  try {
+    execFileSync(process.env.KETTLEBARN_EXPORT, [join(directory, "cycle.gif")]);
+    gif = readFileSync(join(directory, "cycle.gif"));
+  } finally {
+    rmSync(directory, { recursive: true, force: true });
+  }
+  server = createServer((request, response) => {
+    if (request.url == "/cycle.gif") response.writeHead(200, { "Content-Type": "image/gif" }).end(gif);
+    else response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" }).end("<!doctype html><title>gif</title>");
+  });
+  await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
+  baseUrl = `http://127.0.0.1:${server.address().port}`;
+  browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+    timeout: 60000,
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+test("a whole cycle plays at 50 frames a second and loops forever", async () => {
+  const page = await browser.newPage();
+  await page.goto(`${baseUrl}/`);
+  const seen = await page.evaluate(async () => {
+    const data = await (await fetch("/cycle.gif")).arrayBuffer();
+    const decoder = new ImageDecoder({ data, type: "image/gif" });
+    await decoder.tracks.ready;
+    await decoder.completed;
+    const track = decoder.tracks.selectedTrack;
+    const durations = {};
+    let size = "";
+    for (let i = 0; i < track.frameCount; ++i) {
+      const { image } = await decoder.decode({ frameIndex: i });
+      durations[image.duration] = (durations[image.duration] ?? 0) + 1;
+      size = `${image.displayWidth}x${image.displayHeight}`;
+      image.close();
+    }
+    return { frames: track.frameCount, loops: String(track.repetitionCount), durations, size };
+  });
+  assert.deepEqual(seen, { frames: 3605, loops: "Infinity", durations: { 20000: 3605 }, size: "320x200" });
+});

@@ -1,0 +1,98 @@
+// kettlebarn-export: the intro as an animated GIF, PNG files or raw pages.
+// `kettlebarn-export --help` tells how.
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+
+#include "tools/export.h"
+#include "tools/export_options.h"
+#include "tools/output_file.h"
+
+// The signal that asked the export to stop, 0 while none has.
+static volatile std::sig_atomic_t stopSignal = 0;
+
+static void OnStopSignal(int signal) { stopSignal = signal; }
+
+static void StopOn(int signal) {
+  // A signal the caller had ignored (a background job's SIGINT) stays ignored.
+  if (std::signal(signal, OnStopSignal) == SIG_IGN) std::signal(signal, SIG_IGN);
+}
+
+// Frames done of the total, the rate and the time left, a few times a second,
+// on one line of the terminal.
+class Progress {
+ public:
+  Progress(uint32_t total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
+
+  void Update(uint32_t done) {
+    if (!shown_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (done < total_ && now - lastShown_ < std::chrono::milliseconds(250)) return;
+    lastShown_ = now;
+    double seconds = std::chrono::duration<double>(now - start_).count();
+    double rate = seconds > 0 ? done / seconds : 0;
+    double left = rate > 0 ? (total_ - done) / rate : 0;
+    std::fprintf(stderr, "\r\033[Kframe %u of %u, %.0f frames/s, %.0f s left", done, total_, rate, left);
+    std::fflush(stderr);
+  }
+
+  ~Progress() {
+    if (shown_) std::fputs("\r\033[K", stderr);
+  }
+
+ private:
+  uint32_t total_;
+  bool shown_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastShown_{};
+};
+
+int main(int argc, char** argv) {
+  ParsedOptions parsed = ParseExportOptions(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "kettlebarn-export: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  const ExportOptions& options = parsed.options;
+  if (options.help) {
+    std::fputs(ExportUsage(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("kettlebarn-export %s\n", KETTLEBARN_VERSION);
+    return 0;
+  }
+  if (options.output == "-" && isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "kettlebarn-export: standard output is a terminal; send the raw pages to a file or a pipe\n");
+    return 2;
+  }
+
+  // A write that fails is reported, not a signal: no room past a file size
+  // limit, or a reader that went away.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+  StopOn(SIGINT);
+  StopOn(SIGTERM);
+  StopOn(SIGHUP);
+
+  try {
+    Progress progress(options.end - options.first);
+    bool done = RunExport(options, [&progress](uint32_t framesDone) {
+      progress.Update(framesDone);
+      return stopSignal == 0;
+    });
+    if (!done) {
+      std::fprintf(stderr, "kettlebarn-export: stopped by a signal; no output file kept\n");
+      return 128 + stopSignal;
+    }
+  } catch (const WriteError& error) {
+    std::fprintf(stderr, "kettlebarn-export: %s\n", error.message.c_str());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "kettlebarn-export: out of memory\n");
+    return 1;
+  }
+  return 0;
+}
