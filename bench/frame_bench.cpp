@@ -88,23 +88,3 @@ static void GlowLinesOfAFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(GlowLinesOfAFrame)->Unit(benchmark::kMicrosecond);
-
-// A page through the widened palette into 32-bit pixels, as the desktop
-// window does every frame.
-static void PageToTrueColour(benchmark::State& state) {
-  StartFresh();
-  RunFrame();
-  static uint32_t pixels[PageSize];
-  const Palette& palette = CurrentPalette();
-  uint32_t colours[256];
-  for (int i = 0; i < 256; ++i) {
-    colours[i] = 0xFF000000u | WidenComponent(palette[i * 3]) << 16 | WidenComponent(palette[i * 3 + 1]) << 8 |
-                 WidenComponent(palette[i * 3 + 2]);
-  }
-  const uint8_t* screen = ScreenPixels();
-  for (auto _ : state) {
-    for (int i = 0; i < PageSize; ++i) pixels[i] = colours[screen[i]];
-    benchmark::DoNotOptimize(pixels);
-  }
-}
-BENCHMARK(PageToTrueColour)->Unit(benchmark::kMicrosecond);
