@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "screen/screen.h"
+#include "screen/true_colour.h"
 #include "screen/vga_colours.h"
 #include "screen/web.h"
 
@@ -22,11 +23,6 @@ static uint8_t keyboardPort = 0;  // the last event the page reported
 static uint32_t framesShown = 0;
 
 constexpr uint32_t OpaqueBlack = 0xFF000000;
-
-static uint32_t CanvasColour(uint8_t red, uint8_t green, uint8_t blue) {
-  return OpaqueBlack | uint32_t{WidenComponent(blue)} << 16 | uint32_t{WidenComponent(green)} << 8 |
-         WidenComponent(red);
-}
 
 static void BlackenPicture() {
   for (uint32_t& pixel : picture) pixel = OpaqueBlack;
@@ -51,13 +47,12 @@ void SetVideoMode(uint8_t mode) {
   BlackenPicture();
   if (mode == GraphicsMode) {
     __builtin_memset(screen, 0, sizeof screen);
-    const uint8_t* rgb = VgaDefaultColours.rgb;
-    for (int i = 0; i < 256; ++i) colours[i] = CanvasColour(rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
+    BuildTrueColourTable(VgaDefaultColours.rgb, PixelOrder::Abgr, colours);
   }
 }
 
 void SetPalette(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
-  colours[index] = CanvasColour(red, green, blue);
+  colours[index] = TrueColour(red, green, blue, PixelOrder::Abgr);
 }
 
 void CopyPage(PageRef source, PageRef destination) { __builtin_memcpy(destination.base, source.base, PageSize); }
@@ -69,7 +64,7 @@ uint8_t ReadScanCode() { return keyboardPort; }
 PageRef ScreenPage() { return PageRef{screen}; }
 
 void PresentScreen() {
-  for (int i = 0; i < PageSize; ++i) picture[i] = colours[screen[i]];
+  ConvertPage(screen, colours, picture);
   ++framesShown;
 }
 
