@@ -36,6 +36,22 @@ class GlowLineTest : public ::testing::Test {
     return page;
   }
 
+  // One segment of a table of cases, drawn on a fresh page of its own: it
+  // must leave exactly the glows listed and nothing beside the page.
+  struct Segment {
+    const char* what;
+    int x1, y1, x2, y2;
+    Centres centres;
+  };
+  static void ExpectGlows(const Segment& s) {
+    ScratchPage fresh;
+    LineTarget = fresh.Ref();
+    GlowLine(static_cast<int16_t>(s.x1), static_cast<int16_t>(s.y1), static_cast<int16_t>(s.x2),
+             static_cast<int16_t>(s.y2));
+    EXPECT_TRUE(SamePixels(fresh.Pixels(), PageOfGlows(s.centres).Pixels())) << s.what;
+    EXPECT_TRUE(fresh.GuardsIntact()) << s.what;
+  }
+
   ScratchPage page_;
 
  private:
@@ -55,12 +71,7 @@ TEST_F(GlowLineTest, ShallowSegmentAddsTheWorkedExamplePixels) {
 }
 
 TEST_F(GlowLineTest, WalksFromTheStartPointToTheEndPoint) {
-  struct Case {
-    const char* what;
-    int x1, y1, x2, y2;
-    Centres centres;
-  };
-  const Case cases[] = {
+  const Segment cases[] = {
       {"steep", 100, 50, 102, 55, {{100, 50}, {100, 51}, {101, 52}, {101, 53}, {102, 54}, {102, 55}}},
       // An error term of exactly 0 already steps the minor axis.
       {"error term 0", 100, 50, 104, 52, {{100, 50}, {101, 51}, {102, 51}, {103, 52}, {104, 52}}},
@@ -69,14 +80,7 @@ TEST_F(GlowLineTest, WalksFromTheStartPointToTheEndPoint) {
       {"steep, up and right", 60, 90, 62, 85, {{60, 90}, {60, 89}, {61, 88}, {61, 87}, {62, 86}, {62, 85}}},
       {"one step each way", 200, 100, 201, 101, {{200, 100}, {201, 101}}},
   };
-  for (const Case& c : cases) {
-    ScratchPage fresh;
-    LineTarget = fresh.Ref();
-    GlowLine(static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1), static_cast<int16_t>(c.x2),
-             static_cast<int16_t>(c.y2));
-    EXPECT_TRUE(SamePixels(fresh.Pixels(), PageOfGlows(c.centres).Pixels())) << c.what;
-    EXPECT_TRUE(fresh.GuardsIntact()) << c.what;
-  }
+  for (const Segment& c : cases) ExpectGlows(c);
 }
 
 TEST_F(GlowLineTest, HorizontalVerticalAndZeroLengthSegmentsDrawNothing) {
@@ -89,12 +93,7 @@ TEST_F(GlowLineTest, HorizontalVerticalAndZeroLengthSegmentsDrawNothing) {
 }
 
 TEST_F(GlowLineTest, GlowsCentredOnTheOuterColumnsAndRowsAreSkipped) {
-  struct Case {
-    const char* what;
-    int x1, y1, x2, y2;
-    Centres drawn;
-  };
-  const Case cases[] = {
+  const Segment cases[] = {
       {"column 1 skipped, column 2 writes column 1", 1, 100, 2, 101, {{2, 101}}},
       {"column 318 writes column 319, column 319 skipped", 318, 100, 319, 101, {{318, 100}}},
       {"row 1 skipped", 50, 1, 51, 2, {{51, 2}}},
@@ -103,13 +102,7 @@ TEST_F(GlowLineTest, GlowsCentredOnTheOuterColumnsAndRowsAreSkipped) {
       {"leaving on the right", 317, 50, 321, 52, {{317, 50}, {318, 51}}},
       {"leaving on the left", 3, 60, -2, 62, {{3, 60}, {2, 60}}},
   };
-  for (const Case& c : cases) {
-    ScratchPage fresh;
-    LineTarget = fresh.Ref();
-    GlowLine(static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1), static_cast<int16_t>(c.x2),
-             static_cast<int16_t>(c.y2));
-    EXPECT_TRUE(SamePixels(fresh.Pixels(), PageOfGlows(c.drawn).Pixels())) << c.what;
-  }
+  for (const Segment& c : cases) ExpectGlows(c);
 }
 
 TEST_F(GlowLineTest, AdditionsWrapAt256) {
@@ -125,30 +118,18 @@ TEST_F(GlowLineTest, AdditionsWrapAt256) {
 TEST_F(GlowLineTest, EndPointsFarOffThePageAreWalkedWithoutWritingOutsideIt) {
   // Beyond the callers' range of -8192 to 8191 the differences no longer fit
   // 16 bits; the walk must still end and draw only what lies on the page.
-  struct Case {
-    const char* what;
-    int x1, y1, x2, y2;
-    Centres drawn;
-  };
   Centres diagonal, row101;
   for (int i = 2; i <= 198; ++i) diagonal.push_back({i, i});
   // The one minor step falls at column 0: the visible part is one row.
   for (int x = 2; x <= 318; ++x) row101.push_back({x, 101});
-  const Case cases[] = {
+  const Segment cases[] = {
       {"diagonal in range", -8192, -8192, 8191, 8191, diagonal},
       {"diagonal across the whole 16-bit plane", -32768, -32768, 32767, 32767, diagonal},
       {"the whole 16-bit width, one row step", -32768, 100, 32767, 101, row101},
       {"backwards from corner to corner, off the page", 32767, -32768, -32768, -32767, {}},
       {"steep, far below to far above, left of the page", -5, 32767, -6, -32768, {}},
   };
-  for (const Case& c : cases) {
-    ScratchPage fresh;
-    LineTarget = fresh.Ref();
-    GlowLine(static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1), static_cast<int16_t>(c.x2),
-             static_cast<int16_t>(c.y2));
-    EXPECT_TRUE(SamePixels(fresh.Pixels(), PageOfGlows(c.drawn).Pixels())) << c.what;
-    EXPECT_TRUE(fresh.GuardsIntact()) << c.what;
-  }
+  for (const Segment& c : cases) ExpectGlows(c);
 }
 
 TEST(GlowLineTarget, StartsOnTheScreenAndDrawsIntoTheDrawPageAfterStartUp) {
