@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "screen/page.h"
-#include "screen/sharp_scale.h"
-#include "screen/true_colour.h"
-#include "screen/vga_palette.h"
+#include "display/sharp_scale.h"
+#include "display/true_colour.h"
+#include "display/vga_palette.h"
 
 static std::vector<uint8_t> BusyPage() {
   std::vector<uint8_t> page(PageSize);

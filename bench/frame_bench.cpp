@@ -8,7 +8,7 @@
 #include "light/light.h"
 #include "main/intro.h"
 #include "mesh/mesh.h"
-#include "screen/headless.h"
+#include "headless/headless.h"
 #include "screen/page.h"
 #include "screen/screen.h"
 #include "tools/export_options.h"

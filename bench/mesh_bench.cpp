@@ -4,7 +4,7 @@
 #include "glowline/glowline.h"
 #include "main/intro.h"
 #include "mesh/mesh.h"
-#include "screen/headless.h"
+#include "headless/headless.h"
 #include "screen/screen.h"
 
 static void StartHeadless() {

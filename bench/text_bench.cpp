@@ -3,8 +3,9 @@
 
 #include "light/light.h"
 #include "main/intro.h"
-#include "screen/headless.h"
+#include "headless/headless.h"
 #include "screen/screen.h"
+#include "text/cycle.h"
 #include "text/text.h"
 
 static void StartHeadless() {
@@ -23,19 +24,18 @@ static void BM_LongestLineOfSpots(benchmark::State& state) {
 }
 BENCHMARK(BM_LongestLineOfSpots);
 
-// Reveal, flashes, glyphs and fades of the nine lines, frame after frame,
+// Reveal, flashes, glyphs and fades of the stored lines, frame after frame,
 // over one whole cycle; reported per frame.
 static void BM_TextFramesOfOneCycle(benchmark::State& state) {
-  constexpr int CycleFrames = 3604;
   StartHeadless();
   for (auto _ : state) {
-    for (int frame = 0; frame < CycleFrames; ++frame) {
+    for (uint32_t frame = 0; frame < FramesInCycle; ++frame) {
       CopyPage(BackgroundPage, DrawPage);
       DrawText();
       AdvanceLine();
     }
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * CycleFrames);
+  state.SetItemsProcessed(state.iterations() * FramesInCycle);
 }
 BENCHMARK(BM_TextFramesOfOneCycle)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 #include "light/light.h"
 
-#include "main/intro.h"
+#include "main/pages.h"
 #include "screen/page.h"
 
 uint8_t LightTable[LightTableSide][LightTableSide];

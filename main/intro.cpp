@@ -5,8 +5,9 @@
 #include "glyphs/glyphs.h"
 #include "light/light.h"
 #include "mesh/mesh.h"
-#include "screen/palette.h"
+#include "main/palette.h"
 #include "screen/screen.h"
+#include "screen/system.h"
 #include "text/text.h"
 
 PageRef DrawPage;

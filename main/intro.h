@@ -3,12 +3,7 @@
 // Every host drives the intro through these: the blocking hosts call RunIntro,
 // the web page calls StartIntro once and RunFrame once per animation frame.
 #pragma once
-#include "screen/page.h"
-
-// The page every frame is composed in. Drawing modules write into it.
-extern PageRef DrawPage;
-// The finished backdrop, copied over DrawPage after every frame.
-extern PageRef BackgroundPage;
+#include "main/pages.h"
 
 // Puts every module's state back to zero, as at process start. The start-up
 // calls it first; hosts that run the intro again in one process rely on it.

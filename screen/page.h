@@ -10,8 +10,10 @@ constexpr uint16_t PageWidth = 320;
 constexpr uint16_t PageHeight = 200;
 constexpr uint16_t PageSize = 64000;
 
-#if defined(KETTLEBARN_DOS)
-#include "screen/dos_page.h"
+#if defined(KETTLEBARN_PAGE_REF_HEADER)
+// A host whose pages are not flat memory (DOS: a segment each) brings its own
+// PageRef, PageGet, PagePut and PageAdd; its build names the header.
+#include KETTLEBARN_PAGE_REF_HEADER
 #else
 
 // On flat-memory hosts a reference is the address of the page's first byte.
@@ -29,7 +31,5 @@ inline void PagePut(PageRef page, int offset, uint8_t value) { page.base[offset]
 inline void PageAdd(PageRef page, int offset, uint8_t amount) {
   page.base[offset] = static_cast<uint8_t>(page.base[offset] + amount);
 }
-
-inline bool SamePage(PageRef a, PageRef b) { return a.base == b.base; }
 
 #endif

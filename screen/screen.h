@@ -1,8 +1,8 @@
 // The screen boundary: everything that touches the display or the keyboard.
 //
-// Each target implements these in one file of this folder (headless, SDL,
-// web, DOS); the core calls nothing else of its host. Only the frame driver
-// calls them, from its single thread.
+// Each host implements these in its own folder (headless, desktop, web, DOS)
+// and the build links exactly one; the core calls nothing else of its host
+// but system.h. Only the frame driver calls them, from its single thread.
 #pragma once
 #include <cstdint>
 
@@ -38,13 +38,3 @@ PageRef ScreenPage();
 // Called by the frame driver right after each whole-page copy into the screen
 // has completed; hosts that show frames themselves show it here.
 void PresentScreen();
-
-// Requests one block of 64001 bytes and places a page in it. False when the
-// memory is not there; nothing is ever released.
-bool RequestPageBlock(PageRef* page);
-
-// Writes "Runtime error CODE at SSSS:OOOO." and CR LF to standard output and
-// ends the process with status code. The site (the start-up step that failed)
-// tells the location on hosts without segments; the DOS layer reports the real
-// address of the failed request instead.
-[[noreturn]] void StopWithRuntimeError(uint8_t code, uint16_t site);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/headless.h"
+#include "headless/headless.h"
 #include "screen/page.h"
 #include "tests/intro_runner.h"
 #include "tests/page_view.h"

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/headless.h"
+#include "headless/headless.h"
 #include "screen/page.h"
-#include "screen/vga_palette.h"
+#include "display/vga_palette.h"
 #include "tests/intro_runner.h"
 #include "tools/export_options.h"
 #include "tools/gif_animation.h"
@@ -254,7 +254,7 @@ TEST(ExportOptions, RangesScalesAndFormats) {
   ASSERT_EQ(gif.error, "");
   EXPECT_EQ(gif.options.format, ExportFormat::Gif);
   EXPECT_EQ(gif.options.first, 0u);
-  EXPECT_EQ(gif.options.end, 3605u);
+  EXPECT_EQ(gif.options.end, FramesInFirstCycle);
   EXPECT_EQ(gif.options.fps, 50);
 
   ParsedOptions raw = parse({"--frames=10:20", "-", "--scale", "3", "--aspect"});
@@ -262,8 +262,8 @@ TEST(ExportOptions, RangesScalesAndFormats) {
   EXPECT_EQ(raw.options.format, ExportFormat::Raw);
   EXPECT_EQ(raw.options.first, 10u);
   EXPECT_EQ(raw.options.end, 20u);
-  EXPECT_EQ(ExportWidth(raw.options), 320 * 3 * 5);
-  EXPECT_EQ(ExportHeight(raw.options), 200 * 3 * 6);
+  EXPECT_EQ(raw.options.scale, 3);
+  EXPECT_TRUE(raw.options.aspect);
 
   ParsedOptions png = parse({"shot.png", "--frame", "7"});
   ASSERT_EQ(png.error, "");

@@ -134,9 +134,9 @@ TEST_F(GlowLineTest, EndPointsFarOffThePageAreWalkedWithoutWritingOutsideIt) {
 
 TEST(GlowLineTarget, StartsOnTheScreenAndDrawsIntoTheDrawPageAfterStartUp) {
   StartFreshIntro();
-  EXPECT_TRUE(SamePage(LineTarget, DrawPage));
+  EXPECT_TRUE(LineTarget.base == DrawPage.base);
   InitGlowLine();
-  EXPECT_TRUE(SamePage(LineTarget, ScreenPage()));
+  EXPECT_TRUE(LineTarget.base == ScreenPage().base);
   StartFreshIntro();
-  EXPECT_TRUE(SamePage(LineTarget, DrawPage));
+  EXPECT_TRUE(LineTarget.base == DrawPage.base);
 }

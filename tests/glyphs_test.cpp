@@ -7,7 +7,7 @@
 
 #include "glyphs/glyphs.h"
 #include "main/intro.h"
-#include "screen/headless.h"
+#include "headless/headless.h"
 #include "screen/screen.h"
 #include "tests/intro_runner.h"
 #include "tests/scratch_page.h"

@@ -1,7 +1,7 @@
 #include "tests/intro_runner.h"
 
 #include "main/intro.h"
-#include "screen/headless.h"
+#include "headless/headless.h"
 #include "screen/page.h"
 
 void StartFreshIntro() {

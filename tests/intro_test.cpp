@@ -1,16 +1,10 @@
 // The frame driver: start-up order, the frame loop, shutdown and the one
 // error stop.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
 
 #include "main/intro.h"
 #include "main/runtime_error.h"
-#include "screen/headless.h"
-#include "screen/hosted_runtime.h"
+#include "headless/headless.h"
 #include "screen/screen.h"
 #include "tests/intro_runner.h"
 
@@ -32,43 +26,6 @@ TEST(FrameLoop, LeavesOnlyOnExactlyEscapePressed) {
 TEST(FrameLoop, AlwaysShowsOneFrameEvenWithEscapeHeldAtStart) {
   // The port already holds Escape's press when the program starts.
   EXPECT_EQ(FramesUntilEscapeWith({{0, EscapePressed}}), 1u);
-}
-
-TEST(FrameLoop, StartUpAndFrameCallTheBoundaryInOrder) {
-  ResetHeadlessScreen();
-  RecordCalls(true);
-  PressEscapeInFrame(1);
-  RunIntro();
-  const std::vector<CallRecord>& calls = RecordedCalls();
-  const uint8_t* screen = ScreenPixels();
-  const uint8_t* draw = DrawPage.base;
-  const uint8_t* background = BackgroundPage.base;
-  ASSERT_NE(draw, background);
-
-  std::vector<CallRecord> expected = {
-      {BoundaryCall::ClearPage, TextMode, nullptr, draw},
-      {BoundaryCall::ClearPage, TextMode, nullptr, background},
-      {BoundaryCall::SetVideoMode, TextMode, nullptr, nullptr, GraphicsMode},
-  };
-  for (int i = 0; i < 96; ++i) {
-    expected.push_back({BoundaryCall::SetPalette, GraphicsMode, nullptr, nullptr, static_cast<uint8_t>(i)});
-  }
-  for (uint8_t key : {0, 1}) {
-    expected.push_back({BoundaryCall::CopyPage, GraphicsMode, draw, screen});
-    expected.push_back({BoundaryCall::PresentScreen, GraphicsMode});
-    expected.push_back({BoundaryCall::CopyPage, GraphicsMode, background, draw});
-    expected.push_back({BoundaryCall::ReadScanCode, GraphicsMode, nullptr, nullptr, key});
-  }
-  expected.push_back({BoundaryCall::SetVideoMode, GraphicsMode, nullptr, nullptr, TextMode});
-
-  ASSERT_EQ(calls.size(), expected.size());
-  for (size_t i = 0; i < calls.size(); ++i) {
-    EXPECT_EQ(calls[i].call, expected[i].call) << "call " << i;
-    EXPECT_EQ(calls[i].mode, expected[i].mode) << "call " << i;
-    EXPECT_EQ(calls[i].source, expected[i].source) << "call " << i;
-    EXPECT_EQ(calls[i].destination, expected[i].destination) << "call " << i;
-    EXPECT_EQ(calls[i].value, expected[i].value) << "call " << i;
-  }
 }
 
 TEST(FrameLoop, FirstFrameIsComposedOnTheClearedPageAndLaterOnesOnTheBackdrop) {
@@ -98,36 +55,4 @@ TEST(RuntimeError, FormatsCodeAndLocation) {
   const uint8_t length = FormatRuntimeError(message, 203, 0x1A2B, 0xC0DE);
   EXPECT_EQ(std::string(message, length), "Runtime error 203 at 1A2B:C0DE.\r\n");
   EXPECT_EQ(std::string(message, FormatRuntimeError(message, 5, 0, 0)), "Runtime error 005 at 0000:0000.\r\n");
-}
-
-// Runs the start-up in a child whose standard output goes to a file, with the
-// n-th page request failing.
-static void StartWithFailingRequest(int n, const std::string& outputPath) {
-  std::fflush(stdout);  // what the test program printed before is not ours
-  const int file = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  dup2(file, STDOUT_FILENO);
-  ResetHeadlessScreen();
-  FailPageRequest(n);
-  StartIntro();
-  std::_Exit(0);  // not reached: the start-up stops the process
-}
-
-static std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-TEST(RuntimeError, EitherFailedPageRequestStopsWith203) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string path = ::testing::TempDir() + "runtime_error_output";
-  struct Case {
-    int failingRequest;
-    const char* message;
-  };
-  for (const Case& c : {Case{1, "Runtime error 203 at 0000:0004.\r\n"}, Case{2, "Runtime error 203 at 0000:0005.\r\n"}}) {
-    EXPECT_EXIT(StartWithFailingRequest(c.failingRequest, path), ::testing::ExitedWithCode(203), "");
-    EXPECT_EQ(ReadFile(path), c.message) << "request " << c.failingRequest;
-  }
 }

@@ -9,7 +9,7 @@
 #include "glowline/glowline.h"
 #include "main/intro.h"
 #include "mesh/mesh.h"
-#include "screen/headless.h"
+#include "headless/headless.h"
 #include "tests/intro_runner.h"
 #include "tests/scratch_page.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/vga_palette.h"
+#include "display/vga_palette.h"
 
 // Writes the page through the palette (6-bit components) as an RGB PNG,
 // every pixel `scale` times wide and tall. Returns false if it cannot write.

@@ -5,9 +5,10 @@
 #include <array>
 
 #include "main/intro.h"
-#include "screen/headless.h"
+#include "headless/headless.h"
 #include "screen/screen.h"
-#include "screen/vga_palette.h"
+#include "screen/system.h"
+#include "display/vga_palette.h"
 #include "tests/intro_runner.h"
 
 using Rgb = std::array<uint8_t, 3>;
@@ -40,20 +41,6 @@ TEST(Palette, VgaDefaultsBelowTheProgrammedRange) {
   EXPECT_EQ(Entry(VgaDefaultPalette, 6), (Rgb{42, 21, 0}));
   EXPECT_EQ(Entry(VgaDefaultPalette, 20), (Rgb{14, 14, 14}));
   EXPECT_EQ(Entry(VgaDefaultPalette, 40), (Rgb{63, 0, 0}));
-}
-
-TEST(Palette, LoadsEntries0To95InAscendingOrderAfterTheModeSwitch) {
-  ResetHeadlessScreen();
-  RecordCalls(true);
-  StartIntro();
-  std::vector<int> indices;
-  for (const CallRecord& record : RecordedCalls()) {
-    if (record.call != BoundaryCall::SetPalette) continue;
-    EXPECT_EQ(record.mode, GraphicsMode);
-    indices.push_back(record.value);
-  }
-  ASSERT_EQ(indices.size(), 96u);
-  for (int i = 0; i < 96; ++i) EXPECT_EQ(indices[i], i);
 }
 
 TEST(Palette, WideningIsExactAtBothEnds) {

@@ -8,7 +8,7 @@
 #include "glyphs/glyphs.h"
 #include "light/light.h"
 #include "main/intro.h"
-#include "screen/headless.h"
+#include "headless/headless.h"
 #include "screen/screen.h"
 #include "tests/intro_runner.h"
 #include "tests/page_view.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "main/intro.h"
-#include "screen/headless.h"
+#include "headless/headless.h"
 #include "screen/page.h"
 #include "tools/gif_animation.h"
 #include "tools/output_file.h"

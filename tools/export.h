@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "screen/vga_palette.h"
+#include "display/vga_palette.h"
 #include "tools/export_options.h"
 
 // Called with every frame in the range as it reached the screen.

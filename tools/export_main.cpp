@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   }
   const ExportOptions& options = parsed.options;
   if (options.help) {
-    std::fputs(ExportUsage(), stdout);
+    std::fputs(ExportUsage().c_str(), stdout);
     return 0;
   }
   if (options.version) {

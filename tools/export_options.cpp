@@ -7,11 +7,12 @@ constexpr uint32_t HighestFrame = 100000000;
 constexpr int HighestRate = 1000;
 constexpr int HighestFieldWidth = 20;
 
-const char* ExportUsage() {
+std::string ExportUsage() {
   return "usage: kettlebarn-export OUTPUT [--frames A:B | --frame N] [--fps F] [--scale K] [--aspect]\n"
          "\n"
          "Runs the intro without a display and writes frames A to B-1 (default: the\n"
-         "first whole cycle of the text lines, 0:3605). The format follows OUTPUT:\n"
+         "first whole cycle of the text lines, 0:" + std::to_string(FramesInFirstCycle) + ").\n"
+         "The format follows OUTPUT:\n"
          "  NAME.gif          an animated GIF that loops forever\n"
          "  NAME.png          one frame as an indexed PNG (choose it with --frame N)\n"
          "  NAME%05d.png      one indexed PNG per frame, numbered by frame\n"
@@ -75,8 +76,6 @@ std::string NumberedName(const NumberField& field, uint32_t frame) {
   return field.before + digits + field.after;
 }
 
-int ExportWidth(const ExportOptions& options) { return 320 * options.scale * (options.aspect ? 5 : 1); }
-int ExportHeight(const ExportOptions& options) { return 200 * options.scale * (options.aspect ? 6 : 1); }
 
 static std::string LowerExtension(const std::string& path) {
   size_t slash = path.find_last_of('/');

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "text/cycle.h"
+
 enum class ExportFormat { Gif, Png, Raw };
 
 // A file name holding one printf-style number field (%d or %0Nd): the text
@@ -28,8 +30,6 @@ struct ExportOptions {
   bool version = false;
 };
 
-// The first whole cycle of the nine text lines.
-constexpr uint32_t FramesInFirstCycle = 3605;
 // Above this the delays of a GIF fall below 2 centiseconds, which browsers
 // play as 10.
 constexpr int HighestGifRate = 50;
@@ -49,8 +49,4 @@ std::optional<NumberField> FindNumberField(const std::string& name, std::string*
 // The name of the file for frame `frame`.
 std::string NumberedName(const NumberField& field, uint32_t frame);
 
-// Width and height of the exported picture.
-int ExportWidth(const ExportOptions& options);
-int ExportHeight(const ExportOptions& options);
-
-const char* ExportUsage();
+std::string ExportUsage();

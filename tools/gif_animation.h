@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "screen/vga_palette.h"
+#include "display/vga_palette.h"
 #include "tools/pixel_scale.h"
 
 struct GifFileType;

@@ -19,9 +19,6 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  FILE* stream() { return stream_; }
-  const std::string& path() const { return path_; }
-
   // Writes bytes; throws WriteError.
   void Write(const void* data, size_t size);
   // Flushes, syncs and closes the temporary file; throws WriteError. The file

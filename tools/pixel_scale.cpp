@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include "display/pixel_shape.h"
+
 PixelScale ScaleFor(int scale, bool aspect) {
-  // 320 × 5 by 200 × 6 is 1600 by 1200, the 4:3 shape of the display.
-  return aspect ? PixelScale{scale * 5, scale * 6} : PixelScale{scale, scale};
+  return aspect ? PixelScale{scale * PixelShapeWidth, scale * PixelShapeHeight} : PixelScale{scale, scale};
 }
 
 void WidenRow(const uint8_t* source, int count, int repeat, uint8_t* out) {

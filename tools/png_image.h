@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "screen/vga_palette.h"
+#include "display/vga_palette.h"
 #include "tools/gif_animation.h"
 #include "tools/pixel_scale.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "main/intro.h"
-#include "screen/headless.h"
+#include "headless/headless.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

@@ -1,0 +1,34 @@
+// The intro as a WebAssembly module: the functions the page calls. The page
+// calls kettlebarn_start once per run, then kettlebarn_frame once per
+// animation frame until it returns 0, and draws kettlebarn_picture after each.
+#include <cstdint>
+
+#include "main/intro.h"
+#include "web/web.h"
+
+#define EXPORT(name) extern "C" [[clang::export_name(#name)]]
+
+// A fresh run from the first frame, from power-on state.
+EXPORT(kettlebarn_start) void Start() {
+  ResetWebScreen();
+  ReleasePageBlocks();
+  StartIntro();
+}
+
+// One frame; after the frame that reads Escape, the display is back in text
+// mode and this returns 0.
+EXPORT(kettlebarn_frame) int Frame() {
+  if (RunFrame()) return 1;
+  ShutDownIntro();
+  return 0;
+}
+
+// A keyboard event as a set-1 scan code: 1 for the press of Escape, 129 for
+// its release.
+EXPORT(kettlebarn_key) void Key(uint32_t code) { ReportScanCode(static_cast<uint8_t>(code)); }
+
+// The address of the 320 × 200 canvas pixels in the module's memory.
+EXPORT(kettlebarn_picture) const uint8_t* Picture() { return PicturePixels(); }
+
+// Frames shown since the start of the run.
+EXPORT(kettlebarn_frames) uint32_t Frames() { return FramesShown(); }
