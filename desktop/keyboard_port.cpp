@@ -4,14 +4,12 @@
 
 #include "screen/screen.h"
 
-namespace {
-
 struct KeyCode {
   SDL_Scancode key;
   uint8_t code;
 };
 
-constexpr KeyCode kSetOneCodes[] = {
+static constexpr KeyCode SetOneCodes[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},       {SDL_SCANCODE_1, 0x02},
     {SDL_SCANCODE_2, 0x03},            {SDL_SCANCODE_3, 0x04},
     {SDL_SCANCODE_4, 0x05},            {SDL_SCANCODE_5, 0x06},
@@ -70,17 +68,15 @@ constexpr KeyCode kSetOneCodes[] = {
     {SDL_SCANCODE_PAUSE, 0x45},
 };
 
-constexpr std::array<uint8_t, SDL_NUM_SCANCODES> BuildCodeTable() {
+static constexpr std::array<uint8_t, SDL_NUM_SCANCODES> BuildCodeTable() {
   std::array<uint8_t, SDL_NUM_SCANCODES> table{};
-  for (const KeyCode& entry : kSetOneCodes) table[entry.key] = entry.code;
+  for (const KeyCode& entry : SetOneCodes) table[entry.key] = entry.code;
   return table;
 }
 
-constexpr std::array<uint8_t, SDL_NUM_SCANCODES> kCodeOf = BuildCodeTable();
+static constexpr std::array<uint8_t, SDL_NUM_SCANCODES> CodeOf = BuildCodeTable();
 
 constexpr uint8_t ReleaseBit = 0x80;
-
-}  // namespace
 
 static uint8_t port = 0;
 static bool windowClosed = false;
@@ -88,7 +84,7 @@ static bool windowClosed = false;
 static std::array<bool, SDL_NUM_SCANCODES> switchKeyDown{};
 
 uint8_t SetOneMakeCode(SDL_Scancode key) {
-  return key >= 0 && key < SDL_NUM_SCANCODES ? kCodeOf[key] : 0;
+  return key >= 0 && key < SDL_NUM_SCANCODES ? CodeOf[key] : 0;
 }
 
 static bool IsFullScreenSwitch(SDL_Scancode key, bool altHeld) {

@@ -42,11 +42,11 @@ GifAnimation::GifAnimation(ByteSink sink, PixelScale scale, int fps, const Palet
   GifFreeMapObject(colours);
   Check(result);
   // The application extension that makes players loop forever (count 0).
-  static const GifByteType kLoopName[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-  static const GifByteType kLoopForever[] = {1, 0, 0};
+  static const GifByteType LoopName[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  static const GifByteType LoopForever[] = {1, 0, 0};
   Check(EGifPutExtensionLeader(encoder_, APPLICATION_EXT_FUNC_CODE));
-  Check(EGifPutExtensionBlock(encoder_, sizeof kLoopName, kLoopName));
-  Check(EGifPutExtensionBlock(encoder_, sizeof kLoopForever, kLoopForever));
+  Check(EGifPutExtensionBlock(encoder_, sizeof LoopName, LoopName));
+  Check(EGifPutExtensionBlock(encoder_, sizeof LoopForever, LoopForever));
   Check(EGifPutExtensionTrailer(encoder_));
   Emit(encoded_.data(), encoded_.size());
   row_.resize(static_cast<size_t>(PageWidth) * scale_.width);

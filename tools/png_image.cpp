@@ -9,8 +9,6 @@
 #include "screen/page.h"
 #include "tools/output_file.h"
 
-namespace {
-
 // libpng reports failures through a callback that must not return; it jumps
 // back to WritePng, which rethrows outside the library.
 struct PngContext {
@@ -19,7 +17,7 @@ struct PngContext {
   std::string message;
 };
 
-void WriteBytes(png_structp png, png_bytep data, size_t size) {
+static void WriteBytes(png_structp png, png_bytep data, size_t size) {
   auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
   try {
     (*context->sink)(data, size);
@@ -30,17 +28,15 @@ void WriteBytes(png_structp png, png_bytep data, size_t size) {
   if (context->sinkFailure) png_error(png, "write failed");
 }
 
-void FlushNothing(png_structp) {}
+static void FlushNothing(png_structp) {}
 
-void OnError(png_structp png, png_const_charp message) {
+static void OnError(png_structp png, png_const_charp message) {
   auto* context = static_cast<PngContext*>(png_get_error_ptr(png));
   context->message = message;
   png_longjmp(png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {}
-
-}  // namespace
+static void OnWarning(png_structp, png_const_charp) {}
 
 void WritePng(const ByteSink& sink, const uint8_t* page, const Palette& palette, PixelScale scale) {
   PngContext context{&sink, nullptr, ""};
