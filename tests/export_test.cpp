@@ -24,8 +24,6 @@
 #include "tools/export_options.h"
 #include "tools/gif_animation.h"
 
-namespace {
-
 using Bytes = std::vector<uint8_t>;
 
 struct Shown {
@@ -34,7 +32,7 @@ struct Shown {
 };
 
 // Frames first to end − 1 of a fresh run, as the screen showed them.
-Shown ShownFrames(uint32_t first, uint32_t end) {
+static Shown ShownFrames(uint32_t first, uint32_t end) {
   Shown shown;
   StartFreshIntro();
   for (uint32_t frame = first; frame < end; ++frame) {
@@ -46,7 +44,7 @@ Shown ShownFrames(uint32_t first, uint32_t end) {
 }
 
 // The page through the palette as 8-bit RGB, every pixel sx wide and sy tall.
-Bytes Rgb(const Bytes& page, const Palette& palette, int sx = 1, int sy = 1) {
+static Bytes Rgb(const Bytes& page, const Palette& palette, int sx = 1, int sy = 1) {
   Bytes rgb;
   rgb.reserve(static_cast<size_t>(PageSize) * sx * sy * 3);
   for (int y = 0; y < PageHeight * sy; ++y) {
@@ -58,7 +56,7 @@ Bytes Rgb(const Bytes& page, const Palette& palette, int sx = 1, int sy = 1) {
   return rgb;
 }
 
-Bytes Enlarged(const Bytes& page, int sx, int sy) {
+static Bytes Enlarged(const Bytes& page, int sx, int sy) {
   Bytes out;
   for (int y = 0; y < PageHeight * sy; ++y) {
     for (int x = 0; x < PageWidth * sx; ++x) out.push_back(page[(y / sy) * PageWidth + x / sx]);
@@ -66,13 +64,13 @@ Bytes Enlarged(const Bytes& page, int sx, int sy) {
   return out;
 }
 
-std::string Quote(const std::string& text) {
+static std::string Quote(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
 
-std::string ReadFile(const std::string& path) {
+static std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -86,7 +84,7 @@ struct Outcome {
 };
 
 // Runs a shell command in `folder`, collecting its output and status.
-Outcome RunIn(const std::string& folder, const std::string& command) {
+static Outcome RunIn(const std::string& folder, const std::string& command) {
   std::string errPath = folder + "/../stderr.txt";
   std::string full = "cd " + Quote(folder) + " && " + command + " 2>" + Quote(errPath);
   FILE* pipe = popen(full.c_str(), "r");
@@ -101,7 +99,7 @@ Outcome RunIn(const std::string& folder, const std::string& command) {
   return run;
 }
 
-std::string Export(const std::vector<std::string>& args) {
+static std::string Export(const std::vector<std::string>& args) {
   std::string command = Quote(KETTLEBARN_EXPORT_PROGRAM);
   for (const std::string& arg : args) {
     command += ' ';
@@ -110,7 +108,7 @@ std::string Export(const std::vector<std::string>& args) {
   return command;
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
+static std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
   if (DIR* dir = opendir(folder.c_str())) {
     while (dirent* entry = readdir(dir)) {
@@ -148,7 +146,7 @@ struct DecodedPng {
   std::vector<png_color> palette;
 };
 
-DecodedPng ReadIndexedPng(const std::string& path) {
+static DecodedPng ReadIndexedPng(const std::string& path) {
   DecodedPng decoded;
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return decoded;
@@ -177,7 +175,7 @@ DecodedPng ReadIndexedPng(const std::string& path) {
   return decoded;
 }
 
-void ExpectWidenedPalette(const std::vector<png_color>& colours, const Palette& palette) {
+static void ExpectWidenedPalette(const std::vector<png_color>& colours, const Palette& palette) {
   ASSERT_EQ(colours.size(), 256u);
   for (int i = 0; i < 256; ++i) {
     EXPECT_EQ(colours[i].red, WidenComponent(palette[i * 3 + 0])) << "entry " << i;
@@ -187,7 +185,7 @@ void ExpectWidenedPalette(const std::vector<png_color>& colours, const Palette& 
 }
 
 // Splits decoded RGB output into frames of width × height.
-std::vector<Bytes> RgbFrames(const std::string& data, int width, int height) {
+static std::vector<Bytes> RgbFrames(const std::string& data, int width, int height) {
   size_t size = static_cast<size_t>(width) * height * 3;
   std::vector<Bytes> frames;
   for (size_t at = 0; at + size <= data.size(); at += size) frames.emplace_back(data.begin() + at, data.begin() + at + size);
@@ -195,7 +193,7 @@ std::vector<Bytes> RgbFrames(const std::string& data, int width, int height) {
   return frames;
 }
 
-std::vector<int> Numbers(const std::string& text) {
+static std::vector<int> Numbers(const std::string& text) {
   std::vector<int> numbers;
   std::istringstream in(text);
   int n;
@@ -207,7 +205,6 @@ std::vector<int> Numbers(const std::string& text) {
 // that brings the backdrop, and a run of small changes with letters coming in.
 constexpr uint32_t GifFirst = 0, GifEnd = 12;
 
-}  // namespace
 
 TEST(ExportOptions, NumberFields) {
   struct Case {
