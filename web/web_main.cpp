@@ -3,6 +3,7 @@
 // animation frame until it returns 0, and draws kettlebarn_picture after each.
 #include <cstdint>
 
+#include "display/pixel_shape.h"
 #include "main/intro.h"
 #include "web/web.h"
 
@@ -32,3 +33,7 @@ EXPORT(kettlebarn_picture) const uint8_t* Picture() { return PicturePixels(); }
 
 // Frames shown since the start of the run.
 EXPORT(kettlebarn_frames) uint32_t Frames() { return FramesShown(); }
+
+// The shape of a pixel (width to height) at which the page shows the picture.
+EXPORT(kettlebarn_pixel_width) uint32_t PixelWidth() { return PixelShapeWidth; }
+EXPORT(kettlebarn_pixel_height) uint32_t PixelHeight() { return PixelShapeHeight; }

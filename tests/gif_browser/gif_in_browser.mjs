@@ -1,6 +1,10 @@
 // The animated GIF of a whole cycle as a browser plays it: Chromium's own
 // decoder must see every frame, 20 ms each (50 a second), looping forever.
-// Run by run_gif_test.sh with KETTLEBARN_EXPORT, the exporter.
+// Run by run_gif_test.sh with
+//   KETTLEBARN_EXPORT         the exporter
+//   KETTLEBARN_INTRO_FACTS    the tool that prints the intro's figures (the
+//                             length of the first whole cycle, which the
+//                             exporter writes by default)
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -9,6 +13,8 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium } from "playwright-core";
+
+const { framesInFirstCycle } = JSON.parse(execFileSync(process.env.KETTLEBARN_INTRO_FACTS, { encoding: "utf8" }));
 
 let browser, server, baseUrl;
 
@@ -59,5 +65,7 @@ test("a whole cycle plays at 50 frames a second and loops forever", async () => 
     }
     return { frames: track.frameCount, loops: String(track.repetitionCount), durations, size };
   });
-  assert.deepEqual(seen, { frames: 3605, loops: "Infinity", durations: { 20000: 3605 }, size: "320x200" });
+  assert.deepEqual(seen, {
+    frames: framesInFirstCycle, loops: "Infinity", durations: { 20000: framesInFirstCycle }, size: "320x200",
+  });
 });

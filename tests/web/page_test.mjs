@@ -1,7 +1,11 @@
 // The web page in the system's Chromium: loading, exact frames, keyboard,
 // pacing and layout. Run by run_page_test.sh with
-//   KETTLEBARN_PAGE            the built kettlebarn.html
+//   KETTLEBARN_PAGE            the built kettlebarn.html, as it is shipped
+//   KETTLEBARN_TEST_PAGE       the tests' build of it, with test_hook.js in it
 //   KETTLEBARN_CANVAS_FRAMES   the tool that writes native frames as canvas pixels
+//   KETTLEBARN_INTRO_FACTS     the tool that prints the intro's figures
+// Tests that need window.kettlebarnTest open the test page; the others open
+// the shipped page, which must have no such hook.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -13,13 +17,16 @@ import { pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 
 const pagePath = process.env.KETTLEBARN_PAGE;
+const testPagePath = process.env.KETTLEBARN_TEST_PAGE;
 const framesTool = process.env.KETTLEBARN_CANVAS_FRAMES;
+const { framesInFirstCycle } = JSON.parse(execFileSync(process.env.KETTLEBARN_INTRO_FACTS, { encoding: "utf8" }));
 
 // The first frames, the first letters, the first line shown whole, a line
-// fading out, and frames later in the cycle of the nine lines.
-const ComparedFrames = [0, 1, 2, 40, 230, 300, 1234, 3604];
+// fading out, a frame later in the cycle of the nine lines, and the last
+// frame of the first whole cycle.
+const ComparedFrames = [0, 1, 2, 40, 230, 300, 1234, framesInFirstCycle - 1];
 
-let browser, server, pageUrl, nativeFrames;
+let browser, server, pageUrl, testPageUrl, nativeFrames;
 
 before(async () => {
   const directory = mkdtempSync(join(tmpdir(), "kettlebarn-frames-"));
@@ -29,16 +36,17 @@ before(async () => {
   } finally {
     rmSync(directory, { recursive: true, force: true });
   }
-  const html = readFileSync(pagePath);
+  const pages = new Map([["/kettlebarn.html", readFileSync(pagePath)], ["/kettlebarn_test.html", readFileSync(testPagePath)]]);
   server = createServer((request, response) => {
-    if (request.url == "/kettlebarn.html") {
-      response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" }).end(html);
+    if (pages.has(request.url)) {
+      response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" }).end(pages.get(request.url));
     } else {
       response.writeHead(404).end();
     }
   });
   await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
   pageUrl = `http://127.0.0.1:${server.address().port}/kettlebarn.html`;
+  testPageUrl = `http://127.0.0.1:${server.address().port}/kettlebarn_test.html`;
   browser = await chromium.launch({
     executablePath: "/usr/bin/chromium",
     args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -53,7 +61,7 @@ after(async () => {
 });
 
 // A page whose console errors, uncaught exceptions, failed requests and all
-// requests are collected.
+// requests are collected: the shipped page unless told otherwise.
 async function openPage({ url = pageUrl, viewport = { width: 800, height: 600 }, deviceScaleFactor = 1,
   javaScriptEnabled = true, initScript } = {}) {
   const context = await browser.newContext({ viewport, deviceScaleFactor, javaScriptEnabled });
@@ -74,7 +82,27 @@ async function closePage(page) {
   await page.context().close();
 }
 
-const started = page => page.waitForFunction(() => window.kettlebarnTest?.running());
+// The test page with its run going.
+async function openTestPage(options = {}) {
+  const page = await openPage({ url: testPageUrl, ...options });
+  await page.waitForFunction(() => window.kettlebarnTest?.running());
+  return page;
+}
+
+// The shipped page, seen from outside: the intro has started once the canvas
+// has taken the message's place.
+const shown = page => page.waitForFunction(() => {
+  const canvas = document.querySelector("canvas");
+  return !canvas.hidden && canvas.checkVisibility() && document.querySelector("p") == null;
+});
+
+// Waits until the canvas shows another picture than `pixels`.
+const changedFrom = (page, pixels) => page.waitForFunction(encoded => {
+  const data = document.querySelector("canvas").getContext("2d").getImageData(0, 0, 320, 200).data;
+  const before = atob(encoded);
+  for (let i = 0; i < data.length; i++) if (data[i] != before.charCodeAt(i)) return true;
+  return false;
+}, pixels.toString("base64"), { polling: 50 });
 
 // The canvas as the page shows it: 320 × 200 pixels of red, green, blue, alpha.
 async function canvasPixels(page) {
@@ -122,12 +150,19 @@ function manualAnimationFrames() {
 }
 
 describe("kettlebarn.html", () => {
+  test("as shipped has no test hook, and the tests' build has one", () => {
+    const shipped = readFileSync(pagePath, "utf8"), withHook = readFileSync(testPagePath, "utf8");
+    assert.doesNotMatch(shipped, /kettlebarnTest/);
+    assert.match(withHook, /window\.kettlebarnTest = /);
+    for (const html of [shipped, withHook]) assert.doesNotMatch(html, /@[A-Z_]+@/);
+  });
+
   test("loads from a server without errors or other requests and stays within 64 KiB", async () => {
     assert.ok(statSync(pagePath).size <= 64 * 1024, `the page has ${statSync(pagePath).size} bytes`);
     const page = await openPage();
-    await started(page);
-    await page.waitForFunction(() => window.kettlebarnTest.frames() >= 5);
-    assert.equal(await page.locator("p").count(), 0);
+    await shown(page);
+    await changedFrom(page, await canvasPixels(page));
+    assert.equal(await page.evaluate(() => "kettlebarnTest" in window), false);
     assert.deepEqual(page.problems, []);
     assert.deepEqual(page.requests, [pageUrl]);
     await closePage(page);
@@ -135,15 +170,25 @@ describe("kettlebarn.html", () => {
 
   test("plays when opened from disk", async () => {
     const page = await openPage({ url: pathToFileURL(pagePath).href });
-    await started(page);
-    await page.waitForFunction(() => window.kettlebarnTest.frames() >= 5);
+    await shown(page);
+    await changedFrom(page, await canvasPixels(page));
+    assert.deepEqual(page.problems, []);
+    await closePage(page);
+  });
+
+  test("as shipped shows the first frames exactly as the native core composes them", async () => {
+    const page = await openPage({ initScript: manualAnimationFrames });
+    await shown(page);
+    for (const frame of [0, 1, 2]) {
+      await page.evaluate(() => window.advanceAnimation(1000 / 60));
+      assertSamePicture(await canvasPixels(page), nativeFrames.get(frame), `frame ${frame}`);
+    }
     assert.deepEqual(page.problems, []);
     await closePage(page);
   });
 
   test("shows each frame exactly as the native core composes it", async t => {
-    const page = await openPage();
-    await started(page);
+    const page = await openTestPage();
     for (const frame of ComparedFrames) {
       await t.test(`frame ${frame}`, async () => {
         await page.evaluate(n => window.kettlebarnTest.runTo(n), frame);
@@ -155,8 +200,7 @@ describe("kettlebarn.html", () => {
   });
 
   test("Escape darkens the canvas; Enter or a click starts again from the first frame", async () => {
-    const page = await openPage({ initScript: manualAnimationFrames });
-    await started(page);
+    const page = await openTestPage({ initScript: manualAnimationFrames });
     const advance = (count = 1) => page.evaluate(n => window.advanceAnimation(1000 / 60, n), count);
     await advance(10);
 
@@ -182,8 +226,7 @@ describe("kettlebarn.html", () => {
   });
 
   test("reads the keyboard as the PC's port: only a held Escape ends the run", async () => {
-    const page = await openPage({ initScript: manualAnimationFrames });
-    await started(page);
+    const page = await openTestPage({ initScript: manualAnimationFrames });
     const advance = () => page.evaluate(() => window.advanceAnimation(1000 / 60));
     const running = () => page.evaluate(() => window.kettlebarnTest.running());
 
@@ -205,8 +248,7 @@ describe("kettlebarn.html", () => {
   test("shows at most 70 frames a second, one per animation frame, and never catches up", async t => {
     for (const [rate, perSecond] of [[144, 70], [120, 70], [75, 70], [60, 60], [30, 30]]) {
       await t.test(`${rate} Hz`, async () => {
-        const page = await openPage({ initScript: manualAnimationFrames });
-        await started(page);
+        const page = await openTestPage({ initScript: manualAnimationFrames });
         const frames = () => page.evaluate(() => window.kettlebarnTest.frames());
         await page.evaluate(hz => window.advanceAnimation(1000 / hz, hz), rate);
         const first = await frames();
@@ -233,7 +275,7 @@ describe("kettlebarn.html", () => {
     for (const { viewport, deviceScaleFactor, rows } of cases) {
       await t.test(`${viewport.width} × ${viewport.height} at ${deviceScaleFactor}`, async () => {
         const page = await openPage({ viewport, deviceScaleFactor });
-        await started(page);
+        await shown(page);
         const box = await page.evaluate(() => {
           const { left, top, width, height } = document.querySelector("canvas").getBoundingClientRect();
           return { left, top, width, height, background: getComputedStyle(document.body).backgroundColor };
@@ -253,8 +295,7 @@ describe("kettlebarn.html", () => {
   });
 
   test("a double click or F switches full screen on and off", async () => {
-    const page = await openPage();
-    await started(page);
+    const page = await openTestPage();
     const fullScreen = on => page.waitForFunction(on => (document.fullscreenElement != null) == on, on, { timeout: 5000 });
     await page.mouse.dblclick(400, 300);
     await fullScreen(true);
