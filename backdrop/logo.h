@@ -1,4 +1,5 @@
-// The board's logo: a two-level picture for the top of the backdrop.
+// The board's logo: a two-level picture for the top of the backdrop. For the
+// backdrop's own files and the tests; other modules use backdrop/background.h.
 #pragma once
 #include <cstdint>
 

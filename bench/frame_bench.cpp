@@ -8,6 +8,7 @@
 #include "light/light.h"
 #include "main/intro.h"
 #include "mesh/mesh.h"
+#include "mesh/mesh_state.h"
 #include "headless/headless.h"
 #include "screen/page.h"
 #include "screen/screen.h"

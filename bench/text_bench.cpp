@@ -7,6 +7,7 @@
 #include "screen/screen.h"
 #include "text/cycle.h"
 #include "text/text.h"
+#include "text/text_state.h"
 
 static void StartHeadless() {
   ResetHeadlessScreen();

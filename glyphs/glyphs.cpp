@@ -1,5 +1,6 @@
 #include "glyphs/glyphs.h"
 
+#include "glyphs/glyph_font.h"
 #include "screen/screen.h"
 
 int16_t FontX;

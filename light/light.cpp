@@ -1,5 +1,6 @@
 #include "light/light.h"
 
+#include "light/light_tables.h"
 #include "main/pages.h"
 #include "screen/page.h"
 

@@ -4,15 +4,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int16_t LightTableSide = 64;
-
-// A radial spot centred on [32][32]; every entry depends only on its squared
-// distance from the centre. Values 0 to 63.
-extern uint8_t LightTable[LightTableSide][LightTableSide];
-// [level][value] = level × value / 64, rounded down: a light value at a level.
-extern uint8_t ScaleTable[LightTableSide][LightTableSide];
-
-// Fills both tables; runs once at start-up, before the first AddLight.
+// Fills the spot's tables; runs once at start-up, before the first AddLight.
 void BuildLightTables();
 
 // Adds the spot centred on pixel (x, y) at level 0 (nothing) to 63 (brightest)
@@ -21,5 +13,5 @@ void BuildLightTables();
 // outside the page is left out; levels beyond 0 to 63 count as 0 or 63.
 void AddLight(int16_t x, int16_t y, int16_t level);
 
-// Empties the tables, as at process start.
+// Empties the tables, as at process start; called by ZeroIntroState.
 void ZeroLightState();

@@ -1,6 +1,7 @@
 #include "mesh/mesh.h"
 
 #include "glowline/glowline.h"
+#include "mesh/mesh_state.h"
 
 uint8_t SpinAngle;
 uint16_t WobblePhaseX;

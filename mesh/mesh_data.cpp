@@ -1,4 +1,4 @@
-#include "mesh/mesh.h"
+#include "mesh/mesh_state.h"
 
 // Entry i is 128 + 127 × sin(2π i / 256) rounded to the nearest integer; no
 // entry falls on a half.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "glyphs/glyph_font.h"
 #include "glyphs/glyphs.h"
 #include "main/intro.h"
 #include "headless/headless.h"

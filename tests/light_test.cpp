@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "light/light.h"
+#include "light/light_tables.h"
 #include "main/intro.h"
 #include "screen/screen.h"
 #include "tests/intro_runner.h"

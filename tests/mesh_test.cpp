@@ -9,6 +9,7 @@
 #include "glowline/glowline.h"
 #include "main/intro.h"
 #include "mesh/mesh.h"
+#include "mesh/mesh_state.h"
 #include "headless/headless.h"
 #include "tests/intro_runner.h"
 #include "tests/scratch_page.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "glyphs/glyph_font.h"
 #include "glyphs/glyphs.h"
 #include "light/light.h"
 #include "main/intro.h"
@@ -13,6 +14,7 @@
 #include "tests/intro_runner.h"
 #include "tests/page_view.h"
 #include "text/text.h"
+#include "text/text_state.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "glyphs/glyphs.h"
 #include "light/light.h"
 #include "text/text_lines.h"
+#include "text/text_state.h"
 
 static_assert(sizeof(TextLineSource) / sizeof(TextLineSource[0]) == TextLineCount,
               "the intro shows exactly nine lines");
@@ -90,7 +91,8 @@ void DrawText() {
   ++TextClock;
 }
 
-void FadeText() {
+// One step of the end-of-line fade: a spot on every position at FadeLevel / 2.
+static void FadeText() {
   const int16_t length = CurrentLine[0];
   for (int16_t i = 0; i < length; ++i) {
     AddLight(SpotX(i), TextLightY, static_cast<int16_t>(FadeLevel >> 1));

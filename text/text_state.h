@@ -1,0 +1,33 @@
+// For the text module's own files, the tests and the benchmarks: the stored
+// lines, the line now shown and the layout of the row of letters. Other
+// modules use text/text.h.
+#pragma once
+#include <cstdint>
+
+constexpr int16_t TextLineCount = 9;
+constexpr int16_t TextLineSlot = 256;  // the length byte and up to 255 characters
+// Letter flashes decay over the first 29 positions only, so no line may be
+// longer.
+constexpr int16_t LongestTextLine = 29;
+constexpr int16_t LetterPositions = 81;
+
+constexpr int16_t TextOriginX = 24;      // left edge of the first letter's cell
+constexpr int16_t TextLightY = 145;      // centre row of the letters' light spots
+constexpr int16_t TextFinished = 32767;  // TextClock once the line has ended
+
+// The stored lines, each a length byte and its characters, zero after them.
+extern const uint8_t (&TextLines)[TextLineCount][TextLineSlot];
+
+// The line now shown, length-prefixed, and its timing state.
+extern uint8_t CurrentLine[TextLineSlot];
+extern int16_t LetterBright[LetterPositions];  // flash brightness per position, 127 down to 0
+extern int16_t LineDuration;                   // 8 × length + 150
+
+// Does a line of this text fit the reveal?
+constexpr bool TextLineFits(const char* text) {
+  int16_t length = 0;
+  while (text[length] != 0) {
+    if (++length > LongestTextLine) return false;
+  }
+  return true;
+}
