@@ -1,8 +1,6 @@
 #include "backdrop/logo.h"
 
-namespace {
-
-struct Picture {
+struct LogoDrawing {
   uint8_t bytes[LogoPictureSize];
   bool wellFormed;    // every row 320 characters of '#' and '.'
   bool withinBounds;  // the logo stays where the backdrop shows it
@@ -10,12 +8,12 @@ struct Picture {
 
 // The drawing is kept in logo.inc as text, one string a row, so that it can be
 // edited by hand; it becomes the byte table when the program is compiled.
-constexpr Picture ReadLogo() {
+static constexpr LogoDrawing ReadLogo() {
   const char* const rows[] = {
 #include "backdrop/logo.inc"
   };
   static_assert(sizeof rows / sizeof rows[0] == LogoPictureHeight, "the logo needs 50 rows");
-  Picture picture{};
+  LogoDrawing picture{};
   picture.wellFormed = true;
   picture.withinBounds = true;
   for (uint16_t r = 0; r < LogoPictureHeight; ++r) {
@@ -35,10 +33,8 @@ constexpr Picture ReadLogo() {
   return picture;
 }
 
-constexpr Picture Logo = ReadLogo();
+static constexpr LogoDrawing Logo = ReadLogo();
 static_assert(Logo.wellFormed, "every row of logo.inc must be 320 characters of '#' and '.'");
 static_assert(Logo.withinBounds, "the logo must keep to rows 1 to 47 and columns 0 to 318");
-
-}  // namespace
 
 const uint8_t (&LogoPicture)[LogoPictureSize] = Logo.bytes;

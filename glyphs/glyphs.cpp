@@ -12,9 +12,7 @@ PageRef FontTarget;
 void FontRowsMustBeEightOfDotOrHash();
 void FontMustHoldSixteenRowsForEachOf256Codes();
 
-namespace {
-
-consteval uint8_t RowByte(const char* row) {
+static consteval uint8_t RowByte(const char* row) {
   uint8_t bits = 0;
   for (int column = 0; column < GlyphWidth; ++column) {
     if (row[column] == '#') {
@@ -29,7 +27,7 @@ consteval uint8_t RowByte(const char* row) {
 
 // The face is kept as a picture, one string of '.' and '#' a pixel row, and
 // turned into row bytes while compiling.
-consteval GlyphFont BuildFontData() {
+static consteval GlyphFont BuildFontData() {
   const char* rows[] = {
 #include "glyphs/font.inc"
   };
@@ -40,8 +38,6 @@ consteval GlyphFont BuildFontData() {
   for (uint16_t i = 0; i < GlyphCount * GlyphHeight; ++i) font.bytes[i] = RowByte(rows[i]);
   return font;
 }
-
-}  // namespace
 
 constinit const GlyphFont FontData = BuildFontData();
 

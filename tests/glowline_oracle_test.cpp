@@ -10,10 +10,8 @@
 #include "tests/intro_runner.h"
 #include "tests/scratch_page.h"
 
-namespace {
-
 // A segment walked glow by glow, each glow added where it lands.
-void PlainGlowPixel(PageRef page, int x, int y) {
+static void PlainGlowPixel(PageRef page, int x, int y) {
   if (x <= 1 || x >= 319 || y <= 1 || y >= 199) return;
   const uint16_t offset = static_cast<uint16_t>(y * PageWidth + x);
   PageAdd(page, offset, 5);
@@ -21,7 +19,7 @@ void PlainGlowPixel(PageRef page, int x, int y) {
   PageAdd(page, offset + 1, 2);
 }
 
-void PlainGlowLine(PageRef page, int x1, int y1, int x2, int y2) {
+static void PlainGlowLine(PageRef page, int x1, int y1, int x2, int y2) {
   if (x1 == x2 || y1 == y2) return;
   const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   const int dx = x1 < x2 ? x2 - x1 : x1 - x2, dy = y1 < y2 ? y2 - y1 : y1 - y2;
@@ -45,11 +43,9 @@ void PlainGlowLine(PageRef page, int x1, int y1, int x2, int y2) {
 }
 
 // Every byte value, glow-line values above 63 included.
-void FillAtRandom(ScratchPage& page, std::mt19937& random) {
+static void FillAtRandom(ScratchPage& page, std::mt19937& random) {
   for (int i = 0; i < PageSize; ++i) page.Pixels()[i] = static_cast<uint8_t>(random());
 }
-
-}  // namespace
 
 TEST(GlowLineOracle, FastWalkMatchesThePlainWalk) {
   StartFreshIntro();

@@ -13,23 +13,21 @@
 #include "tests/intro_runner.h"
 #include "tests/scratch_page.h"
 
-namespace {
-
 constexpr uint8_t FullBlock = 219;
 
-uint8_t GlyphRow(uint8_t code, int row) { return FontData[static_cast<uint16_t>(code * GlyphHeight + row)]; }
+static uint8_t GlyphRow(uint8_t code, int row) { return FontData[static_cast<uint16_t>(code * GlyphHeight + row)]; }
 
-bool GlyphPixel(uint8_t code, int column, int row) { return (GlyphRow(code, row) & (0x80 >> column)) != 0; }
+static bool GlyphPixel(uint8_t code, int column, int row) { return (GlyphRow(code, row) & (0x80 >> column)) != 0; }
 
 // First and last row with a set pixel; -1 for a blank glyph.
-int TopRow(uint8_t code) {
+static int TopRow(uint8_t code) {
   for (int row = 0; row < GlyphHeight; ++row) {
     if (GlyphRow(code, row) != 0) return row;
   }
   return -1;
 }
 
-int BottomRow(uint8_t code) {
+static int BottomRow(uint8_t code) {
   for (int row = GlyphHeight - 1; row >= 0; --row) {
     if (GlyphRow(code, row) != 0) return row;
   }
@@ -37,7 +35,7 @@ int BottomRow(uint8_t code) {
 }
 
 // The rows in which a column has a set pixel, one bit a row.
-uint16_t ColumnRows(uint8_t code, int column) {
+static uint16_t ColumnRows(uint8_t code, int column) {
   uint16_t rows = 0;
   for (int row = 0; row < GlyphHeight; ++row) {
     if (GlyphPixel(code, column, row)) rows |= static_cast<uint16_t>(1u << row);
@@ -45,7 +43,7 @@ uint16_t ColumnRows(uint8_t code, int column) {
   return rows;
 }
 
-int PixelCount(uint8_t code) {
+static int PixelCount(uint8_t code) {
   int count = 0;
   for (int row = 0; row < GlyphHeight; ++row) count += std::popcount(GlyphRow(code, row));
   return count;
@@ -296,5 +294,3 @@ TEST(Face, BlocksFillRows0To13AndShadesDarkenInTurn) {
   EXPECT_LT(PixelCount(177), PixelCount(178));
   EXPECT_LT(PixelCount(178), PixelCount(Full));
 }
-
-}  // namespace

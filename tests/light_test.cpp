@@ -12,27 +12,25 @@
 #include "tests/page_view.h"
 #include "tests/scratch_page.h"
 
-namespace {
-
 // The light a pixel at (dx, dy) from the spot's centre samples from the table,
 // in closed form.
-int SampledLight(int dx, int dy) {
+static int SampledLight(int dx, int dy) {
   const int d = dx * dx + dy * dy;
   return std::min(63, std::max(0, 63 - 2 * d) + std::max(0, 16 - (d >> 4)));
 }
 
 // What a spot adds to the pixel at (dx, dy) from its centre; 0 outside the
 // square.
-int AddedLight(int dx, int dy, int level) {
+static int AddedLight(int dx, int dy, int level) {
   if (dx < -16 || dx > 15 || dy < -16 || dy > 15) return 0;
   return (level * SampledLight(dx, dy)) >> 6;
 }
 
-int Pixel(int x, int y) { return DrawPage.base[y * PageWidth + x]; }
-void SetPixel(int x, int y, uint8_t value) { DrawPage.base[y * PageWidth + x] = value; }
+static int Pixel(int x, int y) { return DrawPage.base[y * PageWidth + x]; }
+static void SetPixel(int x, int y, uint8_t value) { DrawPage.base[y * PageWidth + x] = value; }
 
 // A page where every pixel differs from its neighbours, to see what changed.
-void FillWithPattern() {
+static void FillWithPattern() {
   for (int i = 0; i < PageSize; ++i) DrawPage.base[i] = static_cast<uint8_t>((i * 7 + i / PageWidth) % 60);
 }
 
@@ -63,8 +61,6 @@ class LightSpot : public ::testing::Test {
     return lit;
   }
 };
-
-}  // namespace
 
 TEST(LightTables, HoldTheSpotShapeAndTheLevelScale) {
   StartFreshIntro();
@@ -211,11 +207,9 @@ TEST_F(LightSpot, LevelsBeyondTheTableCountAsItsEnds) {
   for (int16_t level : {-1, -64, -32768}) EXPECT_EQ(CheckSpotOnBlackPage(160, 100, level, 0), 0);
 }
 
-namespace {
-
 // The spot as the algorithm states it, sample by sample with both tables;
 // AddLight's vector-friendly form must match it byte for byte.
-void AddLightPlain(std::vector<uint8_t>& page, int x, int y, int level) {
+static void AddLightPlain(std::vector<uint8_t>& page, int x, int y, int level) {
   level = std::clamp(level, 0, 63);
   for (int r = 0; r < 32; ++r) {
     for (int c = 0; c < 32; ++c) {
@@ -229,8 +223,6 @@ void AddLightPlain(std::vector<uint8_t>& page, int x, int y, int level) {
     }
   }
 }
-
-}  // namespace
 
 TEST_F(LightSpot, MatchesTheSampleBySampleAlgorithmOnEveryByteValue) {
   // Every byte value lies under the spots somewhere, so the wrap, the limit
