@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "backdrop/background.h"
@@ -12,32 +13,30 @@
 #include "tests/intro_runner.h"
 #include "tests/page_view.h"
 
-namespace {
-
 using Picture = std::vector<uint8_t>;
 using Page = std::vector<uint8_t>;
 
-Page Compose(const Picture& picture) {
+static Page Compose(const Picture& picture) {
   Page page(PageSize, 0);
   ComposeBackground(PageRef{page.data()}, picture.data());
   return page;
 }
 
-Picture LonePixel(int row, int column) {
+static Picture LonePixel(int row, int column) {
   Picture picture(LogoPictureSize, 0);
   picture[row * LogoPictureWidth + column] = 1;
   return picture;
 }
 
-uint8_t At(const Page& page, int row, int column) { return page[row * PageWidth + column]; }
+static uint8_t At(const Page& page, int row, int column) { return page[row * PageWidth + column]; }
 
-size_t CountInRows(const Page& page, int firstRow, int lastRow, uint8_t value) {
+static size_t CountInRows(const Page& page, int firstRow, int lastRow, uint8_t value) {
   return std::count(page.begin() + firstRow * PageWidth, page.begin() + (lastRow + 1) * PageWidth, value);
 }
 
 // Rows 50 to 199 do not depend on the picture: 6 on the grid of the band,
 // 5 elsewhere in it, 10 below it.
-void ExpectBandAndPlainRows(const Page& page) {
+static void ExpectBandAndPlainRows(const Page& page) {
   EXPECT_EQ(CountInRows(page, 50, 150, 6), 7400u);
   EXPECT_EQ(CountInRows(page, 50, 150, 5), 24920u);
   EXPECT_EQ(CountInRows(page, 151, 199, 10), 15680u);
@@ -51,13 +50,13 @@ void ExpectBandAndPlainRows(const Page& page) {
 
 // The logo rows as a picture of zeros leaves them: 10, but 8 at row 48,
 // column 0, where the smear reaches down into the band's first grid pixel.
-Page BlankLogoRows() {
+static Page BlankLogoRows() {
   Page page(PageSize, 10);
   page[48 * PageWidth] = 8;
   return page;
 }
 
-void ExpectLogoRows(const Page& actual, const Page& expected) {
+static void ExpectLogoRows(const Page& actual, const Page& expected) {
   for (int y = 0; y < 50; ++y) {
     for (int x = 0; x < PageWidth; ++x) {
       ASSERT_EQ(At(actual, y, x), At(expected, y, x))
@@ -118,34 +117,52 @@ TEST(Backdrop, LonePictureLiftedTwoRowsAndTrailedDownwards) {
   }
 }
 
-TEST(Backdrop, BuiltAtStartUpFromTheBuiltInLogo) {
-  StartFreshIntro();
-  const Page backdrop = PageBytes(BackgroundPage.base);
-  EXPECT_EQ(backdrop, Compose(Picture(LogoPicture, LogoPicture + LogoPictureSize)));
-
-  // Rows 0, 48 and 49 are not smeared and the logo keeps out of them.
-  Page unsmeared = BlankLogoRows();
-  for (int y = 1; y <= 47; ++y) {
-    for (int x = 0; x < PageWidth; ++x) unsmeared[y * PageWidth + x] = At(backdrop, y, x);
-  }
-  ExpectLogoRows(backdrop, unsmeared);
-  ExpectBandAndPlainRows(backdrop);
-
-  // The smeared logo rows rise from the base towards full brightness, and the
-  // logo shows: a tenth of them or more is lit well above the base, at 22 and
-  // up, where a stroke is at least two rows deep.
-  const auto smearedBegin = backdrop.begin() + PageWidth;
-  const auto smearedEnd = backdrop.begin() + 48 * PageWidth;
-  const auto [low, high] = std::minmax_element(smearedBegin, smearedEnd);
-  EXPECT_EQ(*low, 10);
-  EXPECT_GE(*high, 25);
-  EXPECT_LE(*high, 26);
-  const auto wellLit = std::count_if(smearedBegin, smearedEnd, [](uint8_t level) { return level >= 22; });
-  EXPECT_GT(wellLit, 47 * PageWidth / 10);
-
-  const auto [least, most] = std::minmax_element(backdrop.begin(), backdrop.end());
-  EXPECT_GE(*least, 5);
-  EXPECT_LE(*most, 26);
+// The picture pixel added to page row `row`, column `column`: the picture
+// lands one byte further on, so column 0 takes the previous row's last byte.
+static uint8_t ShiftedPicture(const uint8_t* picture, int row, int column) {
+  const int offset = row * PageWidth + column;
+  return offset == 0 ? 0 : picture[offset - 1];
 }
 
-}  // namespace
+// The backdrop as it follows from the picture column by column, checked on
+// the composed page.
+static void ExpectSmearedColumnByColumn(const Page& page, const uint8_t* picture) {
+  auto unsmeared = [&](int row, int column) { return 10 + 16 * ShiftedPicture(picture, row, column); };
+  // Rows 0 and 49, and row 48 but for its first pixel, keep the base and the
+  // picture.
+  for (int y : {0, 48, 49}) {
+    for (int x = y == 48 ? 1 : 0; x < PageWidth; ++x) {
+      ASSERT_EQ(At(page, y, x), unsmeared(y, x)) << "row " << y << " column " << x;
+    }
+  }
+  // Rows 1 to 47: each pixel is half the sum of the unsmeared pixel two rows
+  // below and the already smeared one above.
+  for (int x = 0; x < PageWidth; ++x) {
+    for (int y = 1; y <= 47; ++y) {
+      ASSERT_EQ(At(page, y, x), (unsmeared(y + 2, x) + At(page, y - 1, x)) >> 1)
+          << "row " << y << " column " << x << "\n"
+          << PageRegionText(page.data(), std::max(0, x - 4), std::max(0, y - 4), 9, 9);
+    }
+  }
+  // The first pixel of row 48 takes the band's first grid pixel, 6, as the
+  // pixel two rows below.
+  EXPECT_EQ(At(page, 48, 0), (6 + At(page, 47, 0)) >> 1);
+  ExpectBandAndPlainRows(page);
+}
+
+TEST(Backdrop, AnyPictureIsSmearedColumnByColumn) {
+  // Pictures with pixels anywhere, rows 0, 48 and 49 and column 319 included.
+  std::mt19937 random(5);
+  for (unsigned density : {2u, 8u}) {
+    Picture picture(LogoPictureSize);
+    for (uint8_t& pixel : picture) pixel = random() % density == 0;
+    SCOPED_TRACE(density);
+    ExpectSmearedColumnByColumn(Compose(picture), picture.data());
+  }
+}
+
+TEST(Backdrop, BuiltAtStartUpFromTheBuiltInLogo) {
+  ASSERT_GT(std::count(LogoPicture, LogoPicture + LogoPictureSize, 1), 0) << "the built-in logo is blank";
+  StartFreshIntro();
+  ExpectSmearedColumnByColumn(PageBytes(BackgroundPage.base), LogoPicture);
+}

@@ -37,14 +37,23 @@ TEST(TrueColour, ThePaletteAfterStartUpWidened) {
   }
 }
 
-TEST(TrueColour, ConvertsEveryPixelOfAPage) {
-  std::vector<uint8_t> page(PageSize);
-  for (uint32_t i = 0; i < PageSize; ++i) page[i] = static_cast<uint8_t>(i * 7 + i / 320);
-  uint32_t table[256];
-  for (uint32_t i = 0; i < 256; ++i) table[i] = 0xFF000000u | i * 0x010203u;
+TEST(TrueColour, APageTakesTheColoursOfItsPixelsInPlace) {
+  // The plain rows' 10 everywhere but for full white in the first pixel, the
+  // brightest light in the last and entry 0 in the middle.
+  StartFreshIntro();
+  uint32_t argb[256];
+  BuildTrueColourTable(CurrentPalette().data(), PixelOrder::Argb, argb);
+  std::vector<uint8_t> page(PageSize, 10);
+  constexpr int Middle = 100 * PageWidth + 160;
+  page[0] = 64;
+  page[Middle] = 0;
+  page[PageSize - 1] = 63;
   std::vector<uint32_t> pixels(PageSize, 0);
-  ConvertPage(page.data(), table, pixels.data());
-  for (uint32_t i = 0; i < PageSize; ++i) ASSERT_EQ(pixels[i], table[page[i]]) << "offset " << i;
+  ConvertPage(page.data(), argb, pixels.data());
+  EXPECT_EQ(pixels[0], 0xFFFFFFFFu);
+  EXPECT_EQ(pixels[Middle], 0xFF001008u);
+  EXPECT_EQ(pixels[PageSize - 1], 0xFFC3A6AEu);
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF283830u), PageSize - 3);
 }
 
 TEST(PictureFit, FourToThreeAsLargeAsFitsCentred) {

@@ -13,10 +13,4 @@ void RunUntilFrame(uint32_t frame) {
   while (FramesShown() <= frame) RunFrame();
 }
 
-std::vector<uint8_t> FrameOfFreshRun(uint32_t frame) {
-  StartFreshIntro();
-  RunUntilFrame(frame);
-  return PageBytes(ScreenPixels());
-}
-
 std::vector<uint8_t> PageBytes(const uint8_t* page) { return {page, page + PageSize}; }

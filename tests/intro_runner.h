@@ -9,8 +9,5 @@ void StartFreshIntro();
 // Runs frames until the screen shows frame `frame` (from 0) of a fresh run.
 void RunUntilFrame(uint32_t frame);
 
-// The screen as shown in frame `frame` of a fresh run.
-std::vector<uint8_t> FrameOfFreshRun(uint32_t frame);
-
 // The 64000 bytes of a page of the running intro.
 std::vector<uint8_t> PageBytes(const uint8_t* page);

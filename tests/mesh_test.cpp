@@ -240,15 +240,17 @@ TEST(MeshEdges, PointsOffTheRightEdgeAreDrawnOnlyWhereGlowsAreInside) {
 }
 
 TEST(MeshEdges, EveryFrameShowsTheMeshDrawnOverItsBase) {
-  // Frame 0 is composed on the cleared page, frame 1 on the backdrop. The
-  // rows of the text are left out of the comparison as far as the first line
-  // and its light reach by frame 97 (column 115).
-  constexpr int TextColumns = 128;
+  // Frame 0 is composed on the cleared page, frame 1 on the backdrop; what
+  // the frame adds to its base is the frame's 112 edges. The rows of the text
+  // are left out of the comparison as far as the first line's light can
+  // reach by then, whatever its letters: 15 columns right of the spot of the
+  // position revealed last.
   constexpr int TextTop = 129, TextBottom = 160;
   StartFreshIntro();
   for (uint32_t frame : {0u, 1u, 97u}) {
+    const int textColumns = 28 + 8 * static_cast<int>(frame / 8) + 16;
     RunUntilFrame(frame);
-    const ScratchPage mesh = MeshOfLastFrame();
+    const ScratchPage mesh = EdgesDrawnOneByOne(true);
     const ScratchPage cleared;
     const uint8_t* base = frame == 0 ? cleared.Pixels() : BackgroundPage.base;
     std::vector<uint8_t> drawn(PageSize);
@@ -256,7 +258,7 @@ TEST(MeshEdges, EveryFrameShowsTheMeshDrawnOverItsBase) {
     std::vector<uint8_t> expected(mesh.Pixels(), mesh.Pixels() + PageSize);
     for (int i = 0; i < PageSize; ++i) {
       const int x = i % PageWidth, y = i / PageWidth;
-      if (x < TextColumns && y >= TextTop && y <= TextBottom) drawn[i] = expected[i] = 0;
+      if (x < textColumns && y >= TextTop && y <= TextBottom) drawn[i] = expected[i] = 0;
     }
     EXPECT_TRUE(SamePixels(drawn.data(), expected.data())) << "frame " << frame;
   }

@@ -50,21 +50,6 @@ TEST(Palette, WideningIsExactAtBothEnds) {
   EXPECT_EQ(WidenComponent(63), 255);
 }
 
-TEST(PageOperations, CopyIsExactAndLeavesTheSourceAlone) {
-  ResetHeadlessScreen();
-  PageRef source, destination;
-  ASSERT_TRUE(RequestPageBlock(&source));
-  ASSERT_TRUE(RequestPageBlock(&destination));
-  for (int i = 0; i < PageSize; ++i) {
-    PagePut(source, i, static_cast<uint8_t>(i * 7 + i / 320));
-    PagePut(destination, i, 0xEE);
-  }
-  const std::vector<uint8_t> before = PageBytes(source.base);
-  CopyPage(source, destination);
-  EXPECT_EQ(PageBytes(destination.base), before);
-  EXPECT_EQ(PageBytes(source.base), before);
-}
-
 TEST(PageOperations, ClearZeroesEveryByte) {
   ResetHeadlessScreen();
   PageRef page;

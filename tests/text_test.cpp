@@ -1,140 +1,162 @@
-// The stored lines, the letter reveal and the sequencing of the lines.
+// The stored lines, the letter reveal and the sequencing of the lines, checked
+// against the timeline's rules for whatever the lines say.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "glyphs/glyph_font.h"
-#include "glyphs/glyphs.h"
-#include "light/light.h"
 #include "main/intro.h"
 #include "headless/headless.h"
 #include "screen/screen.h"
 #include "tests/intro_runner.h"
 #include "tests/page_view.h"
+#include "text/cycle.h"
 #include "text/text.h"
+#include "text/text_lines.h"
 #include "text/text_state.h"
 
-namespace {
+static int SourceLength(int line) { return static_cast<int>(std::strlen(TextLineSource[line])); }
 
-const char* const GivenTexts[TextLineCount] = {"kettlebarn",
-                                               "24h",
-                                               "v34+",
-                                               nullptr,  // the telephone number
-                                               "boardos node #017",
-                                               "mossgardenharmonicaband whq",
-                                               "scene, music, gfx, ansi&ascii",
-                                               "pc/amiga",
-                                               "sysop: brambleox/tinfrost"};
-const int GivenDurations[TextLineCount] = {230, 174, 182, 286, 286, 366, 382, 214, 350};
-
-std::string StoredText(int line) {
-  return std::string(reinterpret_cast<const char*>(&TextLines[line][1]), TextLines[line][0]);
-}
-
-std::string CurrentText() { return std::string(reinterpret_cast<const char*>(&CurrentLine[1]), CurrentLine[0]); }
+static std::string CurrentText() { return std::string(reinterpret_cast<const char*>(&CurrentLine[1]), CurrentLine[0]); }
 
 // One line of the run as the timeline has it: the frame (from the start of
 // the run) of its frame 0, and its end frame, which comes 8 × length + 149
-// frames later, one frame more for the first line of the run.
+// frames later, one frame more for the first line of the run. The next line
+// begins 127 frames after the end frame.
 struct LineSpan {
   int line;
   int start;
   int end;
 };
 
-std::vector<LineSpan> TimelineOfRun(int lines) {
+static std::vector<LineSpan> TimelineOfRun(int lines) {
   std::vector<LineSpan> spans;
   int start = 0;
   for (int n = 0; n < lines; ++n) {
     const int line = n % TextLineCount;
-    const int end = start + 8 * TextLines[line][0] + (n == 0 ? 150 : 149);
+    const int end = start + 8 * SourceLength(line) + (n == 0 ? 150 : 149);
     spans.push_back({line, start, end});
     start = end + 127;
   }
   return spans;
 }
 
-// The light spot of letter position q, centred on column 4 of its cell.
-void AddSpot(int q, int level) {
-  AddLight(static_cast<int16_t>(28 + 8 * q), TextLightY, static_cast<int16_t>(level));
+// The light a spot at `level` adds at (dx, dy) from its centre, from the
+// spot's shape in closed form; 0 outside its square.
+static int SpotLight(int dx, int dy, int level) {
+  if (dx < -16 || dx > 15 || dy < -16 || dy > 15) return 0;
+  const int d = dx * dx + dy * dy;
+  const int sample = std::min(63, std::max(0, 63 - 2 * d) + std::max(0, 16 - (d >> 4)));
+  return (level * sample) >> 6;
 }
 
-// Composes on the cleared draw page what the text shows in `frame`: the
-// glyphs revealed so far, each position's flash fading from level 63, and
-// from the end frame on the fading row of spots.
-void ComposeExpectedFrame(const LineSpan& span, int frame) {
-  ClearPage(DrawPage);
-  const std::string text = StoredText(span.line);
+// What the text puts over `page` in frame t of a line of `text` whose end
+// frame is `endFrame` (frames after it continue the count): up to the end
+// frame the glyph of every position q with 8q + 8 ≤ t, in colour 32, and
+// the flash of every position that began k = t − 8q ≤ 126 frames ago, at
+// level (127 − k) / 2; from the end frame on a spot on every position at
+// level (127 − k) / 2, k frames after the end. Light adds and stops at 63,
+// in whatever order the spots come.
+static void DrawExpectedText(std::vector<uint8_t>& page, const std::string& text, int t, int endFrame) {
   const int length = static_cast<int>(text.size());
-  const int t = frame - span.start;
-  if (frame <= span.end) {
-    FontY = TextLightY - 8;
-    for (int q = 0; q < std::min(t / 8, length); ++q) {
-      FontX = static_cast<int16_t>(TextOriginX + 8 * q);
-      DrawGlyph(static_cast<uint8_t>(text[q]));
+  struct Spot {
+    int x, level;
+  };
+  std::vector<Spot> spots;
+  if (t <= endFrame) {
+    for (int q = 0; q < length && 8 * q + 8 <= t; ++q) {
+      const uint8_t code = static_cast<uint8_t>(text[q]);
+      for (int row = 0; row < 16; ++row) {
+        for (int column = 0; column < 8; ++column) {
+          if (FontData[code * 16 + row] & (0x80 >> column)) page[(137 + row) * PageWidth + 24 + 8 * q + column] = 32;
+        }
+      }
     }
     for (int q = 0; q < length; ++q) {
       const int k = t - 8 * q;
-      if (k >= 0 && k <= 126) AddSpot(q, (127 - k) / 2);
+      if (k >= 0 && k <= 126) spots.push_back({28 + 8 * q, (127 - k) / 2});
     }
   }
-  if (frame >= span.end) {
-    const int k = frame - span.end;
-    for (int q = 0; q < length; ++q) AddSpot(q, (127 - k) / 2);
+  if (t >= endFrame) {
+    for (int q = 0; q < length; ++q) spots.push_back({28 + 8 * q, (127 - (t - endFrame)) / 2});
   }
-}
-
-// The text operations of one frame, on the cleared draw page.
-void DrawTextFrame() {
-  ClearPage(DrawPage);
-  DrawText();
-  AdvanceLine();
+  // The spots' rows, 145 − 16 to 145 + 15.
+  std::vector<int> light(32 * PageWidth, 0);
+  for (const Spot& spot : spots) {
+    for (int dy = -16; dy < 16; ++dy) {
+      for (int dx = -16; dx < 16; ++dx) light[(dy + 16) * PageWidth + spot.x + dx] += SpotLight(dx, dy, spot.level);
+    }
+  }
+  for (int i = 0; i < 32 * PageWidth; ++i) {
+    uint8_t& pixel = page[(145 - 16) * PageWidth + i];
+    if (light[i] > 0) pixel = static_cast<uint8_t>(std::min(63, pixel + light[i]));
+  }
 }
 
 // The text rows of a page: 8 rows above the spots to 15 below.
-std::string TextRowsOf(const uint8_t* page, int column) {
-  return PageRegionText(page, std::max(0, column - 8), TextLightY - 16, 24, 32);
+static std::string TextRowsOf(const uint8_t* page, int column) {
+  return PageRegionText(page, std::clamp(column - 8, 0, PageWidth - 24), TextLightY - 16, 24, 32);
 }
 
-}  // namespace
-
-TEST(TextLines, AreTheNineStoredLinesInZeroFilledSlots) {
-  for (int line = 0; line < TextLineCount; ++line) {
-    const std::string text = StoredText(line);
-    if (GivenTexts[line] != nullptr) {
-      EXPECT_EQ(text, GivenTexts[line]);
-    }
-    EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) << text;
-    for (int i = 1 + TextLines[line][0]; i < TextLineSlot; ++i) ASSERT_EQ(TextLines[line][i], 0) << "line " << line;
+static ::testing::AssertionResult SameTextFrame(const std::vector<uint8_t>& drawn, const std::vector<uint8_t>& expected,
+                                                int firstColumn, int lastColumn) {
+  for (int i = 0; i < PageSize; ++i) {
+    const int x = i % PageWidth;
+    if (x < firstColumn || x > lastColumn || drawn[i] == expected[i]) continue;
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << i / PageWidth << ") drawn:\n"
+                                         << TextRowsOf(drawn.data(), x) << "expected:\n"
+                                         << TextRowsOf(expected.data(), x);
   }
-  // The board's number in international form: a plus, then digits in groups.
-  const std::string number = StoredText(3);
-  EXPECT_EQ(number.size(), 17u);
-  EXPECT_EQ(number[0], '+');
-  EXPECT_TRUE(std::all_of(number.begin() + 1, number.end(), [](char c) { return c == ' ' || (c >= '0' && c <= '9'); }));
-  EXPECT_NE(number.back(), ' ');
+  return ::testing::AssertionSuccess();
+}
 
+// Runs the text operations of every frame of the current line, from its
+// frame 0 to the frame that loads the next line, each on the cleared draw
+// page, and compares each frame with the timeline.
+static void ExpectEveryFrameOfTheLine(const std::string& text, int endFrame, const std::string& what) {
+  ASSERT_EQ(CurrentText(), text) << what;
+  ASSERT_EQ(TextClock, 0) << what;
+  for (int t = 0; t <= endFrame + 126; ++t) {
+    ClearPage(DrawPage);
+    DrawText();
+    AdvanceLine();
+    std::vector<uint8_t> expected(PageSize, 0);
+    DrawExpectedText(expected, text, t, endFrame);
+    ASSERT_TRUE(SameTextFrame(PageBytes(DrawPage.base), expected, 0, PageWidth - 1))
+        << what << ", frame " << t << " of it, end frame " << endFrame;
+  }
+  EXPECT_EQ(TextClock, 0) << what << ": the next line is loaded in frame " << endFrame + 126;
+}
+
+TEST(TextLines, EachSlotHoldsItsLineLengthFirstAndZerosAfter) {
+  for (int line = 0; line < TextLineCount; ++line) {
+    const int length = SourceLength(line);
+    EXPECT_EQ(TextLines[line][0], length) << "line " << line;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&TextLines[line][1]), length), TextLineSource[line]);
+    for (int i = 1 + length; i < TextLineSlot; ++i) ASSERT_EQ(TextLines[line][i], 0) << "line " << line;
+  }
   // The build refuses a line the reveal cannot light in full.
   EXPECT_TRUE(TextLineFits(""));
-  EXPECT_TRUE(TextLineFits("scene, music, gfx, ansi&ascii"));
-  EXPECT_FALSE(TextLineFits("scene, music, gfx, ansi&ascii!"));
+  EXPECT_TRUE(TextLineFits(std::string(29, 'x').c_str()));
+  EXPECT_FALSE(TextLineFits(std::string(30, 'x').c_str()));
 }
 
 TEST(TextTimeline, TheFrameLoopRunsTheLinesInTurn) {
   StartFreshIntro();
-  EXPECT_EQ(CurrentText(), StoredText(0));
-  EXPECT_EQ(LineDuration, 230);
-  EXPECT_EQ(NextLineIndex, 1);
+  EXPECT_EQ(NextLineIndex, 1 % TextLineCount);
 
+  // Two whole cycles: the first one a frame longer than the second.
+  const std::vector<LineSpan> timeline = TimelineOfRun(2 * TextLineCount + 1);
   std::vector<int> starts, ends, lines;
-  for (int frame = 0; frame <= 3605 + 3604; ++frame) {
+  for (int frame = 0; frame <= timeline.back().start; ++frame) {
     if (TextClock == 0) {
       starts.push_back(frame);
       lines.push_back((NextLineIndex + TextLineCount - 1) % TextLineCount);
-      EXPECT_EQ(CurrentText(), StoredText(lines.back()));
-      EXPECT_EQ(LineDuration, GivenDurations[lines.back()]) << "line " << lines.back();
+      EXPECT_EQ(CurrentText(), TextLineSource[lines.back()]) << "frame " << frame;
+      EXPECT_EQ(LineDuration, 8 * CurrentLine[0] + 150) << "frame " << frame;
     }
     const bool fading = FadeLevel > 0;
     RunFrame();
@@ -144,64 +166,84 @@ TEST(TextTimeline, TheFrameLoopRunsTheLinesInTurn) {
       ASSERT_EQ(TextClock, TextFinished) << "frame " << frame;
     }
   }
-  ASSERT_EQ(starts.size(), 19u);
-  for (size_t n = 0; n < lines.size(); ++n) EXPECT_EQ(lines[n], static_cast<int>(n % TextLineCount)) << n;
-  // The first line of the run counts one frame more before it ends; line 0
-  // shown again ends a frame earlier in its own count.
-  EXPECT_EQ(ends[0], 230);
-  EXPECT_EQ(starts[1], 357);
-  EXPECT_EQ(starts[2] - starts[1], 300);
-  EXPECT_EQ(ends[9] - starts[9], 229);
-  EXPECT_EQ(starts[9], 3605);
-  EXPECT_EQ(starts[18] - starts[9], 3604);
-  EXPECT_EQ(lines[9], 0);  // after line 8
+  ASSERT_EQ(starts.size(), timeline.size());
+  for (size_t n = 0; n < timeline.size(); ++n) {
+    EXPECT_EQ(lines[n], timeline[n].line) << "line " << n << " of the run";
+    EXPECT_EQ(starts[n], timeline[n].start) << "line " << n << " of the run";
+    if (n < ends.size()) {
+      EXPECT_EQ(ends[n], timeline[n].end) << "line " << n << " of the run";
+    }
+  }
+  EXPECT_EQ(ends.size(), timeline.size() - 1);
+
+  // A line of length L lasts 8L + 276 frames, the run's first line one more;
+  // the programs that play or export a cycle take its length from cycle.h.
+  uint32_t cycle = 0;
+  for (int line = 0; line < TextLineCount; ++line) cycle += 8 * SourceLength(line) + 276;
+  EXPECT_EQ(FramesInCycle, cycle);
+  EXPECT_EQ(FramesInFirstCycle, cycle + 1);
+  EXPECT_EQ(starts[TextLineCount], static_cast<int>(FramesInFirstCycle));
+  EXPECT_EQ(starts[2 * TextLineCount] - starts[TextLineCount], static_cast<int>(FramesInCycle));
 }
 
-TEST(TextTimeline, TheFrameLoopDrawsTheTextBeforeShowingTheFrame) {
-  // Frame 0 is composed on the cleared page: the first letter's flash and
-  // nothing else of the text.
-  const std::vector<uint8_t> shown = FrameOfFreshRun(0);
+TEST(TextTimeline, TheFrameLoopShowsTheTextOverTheFramesBase) {
+  // Left of column 92, where no glow of the mesh reaches, a frame is its
+  // base (the cleared page in frame 0, the backdrop later) with the text
+  // drawn over it: glyphs replace what lies beneath, light adds to it.
+  const std::string text = TextLineSource[0];
+  const int endFrame = 8 * SourceLength(0) + 150;
   StartFreshIntro();
-  AddLight(28, TextLightY, 63);
-  for (int y = TextLightY - 20; y < TextLightY + 20; ++y) {
-    for (int x = 0; x < 64; ++x) {
-      ASSERT_EQ(shown[y * PageWidth + x], DrawPage.base[y * PageWidth + x])
-          << "(" << x << ", " << y << ")\n" << TextRowsOf(shown.data(), 28);
-    }
+  const std::vector<uint8_t> backdrop = PageBytes(BackgroundPage.base);
+  for (int frame : {0, 20, endFrame, endFrame + 40}) {
+    RunUntilFrame(frame);
+    std::vector<uint8_t> expected = frame == 0 ? std::vector<uint8_t>(PageSize, 0) : backdrop;
+    DrawExpectedText(expected, text, frame, endFrame);
+    EXPECT_TRUE(SameTextFrame(PageBytes(ScreenPixels()), expected, 0, 91)) << "frame " << frame;
   }
 }
 
 TEST(TextReveal, EveryFrameShowsTheRevealedGlyphsAndTheFlashesOfTheTimeline) {
-  // The first cycle and line 0 once more, frame by frame: glyph q from frame
-  // 8q + 8 to the end frame, one flash per position from frame 8q, and the
-  // fading row after the end.
+  // The first cycle and its first line once more, each line from its frame 0
+  // to the frame that loads the next.
   StartFreshIntro();
   for (const LineSpan& span : TimelineOfRun(TextLineCount + 1)) {
-    for (int frame = span.start; frame < span.end + 127; ++frame) {
-      ComposeExpectedFrame(span, frame);
-      const std::vector<uint8_t> expected = PageBytes(DrawPage.base);
-      DrawTextFrame();
-      const std::vector<uint8_t> drawn = PageBytes(DrawPage.base);
-      if (drawn != expected) {
-        const int first = static_cast<int>(std::mismatch(drawn.begin(), drawn.end(), expected.begin()).first - drawn.begin());
-        FAIL() << "frame " << frame << " (line " << span.line << ", frame " << frame - span.start << " of it, end frame "
-               << span.end - span.start << "): pixel (" << first % PageWidth << ", " << first / PageWidth
-               << ") drawn:\n" << TextRowsOf(drawn.data(), first % PageWidth) << "expected:\n"
-               << TextRowsOf(expected.data(), first % PageWidth);
-      }
-    }
+    ExpectEveryFrameOfTheLine(TextLineSource[span.line], span.end - span.start,
+                              "line " + std::to_string(span.line) + " from frame " + std::to_string(span.start));
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(TextReveal, LinesFromEmptyToTheLongestFollowTheTimeline) {
+  // The stored lines may change, so the limits are tried on lines of our own,
+  // put in place of the first line as LoadLine would: an empty line shows
+  // nothing for 277 frames; in the longest one the last position still
+  // flashes and fades, and a space flashes like a letter with a blank cell.
+  for (const std::string& text : {std::string(), std::string("abcdefghijklmn opqrstuvwxyz01")}) {
+    StartFreshIntro();
+    CurrentLine[0] = static_cast<uint8_t>(text.size());
+    std::memcpy(&CurrentLine[1], text.data(), text.size());
+    LineDuration = static_cast<int16_t>(8 * text.size() + 150);
+    ExpectEveryFrameOfTheLine(text, LineDuration, "a line of " + std::to_string(text.size()));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(CurrentText(), TextLineSource[1 % TextLineCount]) << "the stored lines follow";
   }
 }
 
 TEST(TextReveal, EachPositionFlashesOnceAndTheFinishedLineDrawsNothing) {
   StartFreshIntro();
-  for (int t = 0; t < 8 * 10; ++t) {
-    DrawTextFrame();
+  const int length = SourceLength(0);
+  for (int t = 0; t < 8 * length; ++t) {
+    ClearPage(DrawPage);
+    DrawText();
+    AdvanceLine();
     const int q = t / 8;
     EXPECT_EQ(LetterBright[q], 127 - t % 8) << "frame " << t;
     EXPECT_EQ(LetterBright[q + 1], 0) << "frame " << t;
   }
-  for (int t = 80; t <= 230; ++t) DrawTextFrame();
+  for (int t = 8 * length; t <= 8 * length + 150; ++t) {
+    DrawText();
+    AdvanceLine();
+  }
   ASSERT_EQ(TextClock, TextFinished);
   // During the fade DrawText alone changes neither the page nor the state.
   ClearPage(DrawPage);
