@@ -2,20 +2,18 @@
 
 struct LogoDrawing {
   uint8_t bytes[LogoPictureSize];
-  bool wellFormed;    // every row 320 characters of '#' and '.'
-  bool withinBounds;  // the logo stays where the backdrop shows it
+  bool wellFormed;  // every row 320 characters of '#' and '.'
 };
 
-// The drawing is kept in logo.inc as text, one string a row, so that it can be
-// edited by hand; it becomes the byte table when the program is compiled.
+// The advert's logo reaches the program as text, one string a row ('#' logo,
+// '.' ground); it becomes the byte table when the program is compiled.
 static constexpr LogoDrawing ReadLogo() {
   const char* const rows[] = {
-#include "backdrop/logo.inc"
+#include "advert/logo.inc"
   };
   static_assert(sizeof rows / sizeof rows[0] == LogoPictureHeight, "the logo needs 50 rows");
   LogoDrawing picture{};
   picture.wellFormed = true;
-  picture.withinBounds = true;
   for (uint16_t r = 0; r < LogoPictureHeight; ++r) {
     for (uint16_t c = 0; c < LogoPictureWidth; ++c) {
       const char pixel = rows[r][c];
@@ -23,10 +21,7 @@ static constexpr LogoDrawing ReadLogo() {
         picture.wellFormed = false;
         return picture;
       }
-      if (pixel == '#') {
-        picture.bytes[r * LogoPictureWidth + c] = 1;
-        if (r < 1 || r > 47 || c > 318) picture.withinBounds = false;
-      }
+      picture.bytes[r * LogoPictureWidth + c] = pixel == '#';
     }
     if (rows[r][LogoPictureWidth] != '\0') picture.wellFormed = false;
   }
@@ -34,7 +29,6 @@ static constexpr LogoDrawing ReadLogo() {
 }
 
 static constexpr LogoDrawing Logo = ReadLogo();
-static_assert(Logo.wellFormed, "every row of logo.inc must be 320 characters of '#' and '.'");
-static_assert(Logo.withinBounds, "the logo must keep to rows 1 to 47 and columns 0 to 318");
+static_assert(Logo.wellFormed, "every row of the logo must be 320 characters of '#' and '.'");
 
 const uint8_t (&LogoPicture)[LogoPictureSize] = Logo.bytes;

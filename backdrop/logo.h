@@ -7,6 +7,5 @@ constexpr uint16_t LogoPictureWidth = 320;
 constexpr uint16_t LogoPictureHeight = 50;
 constexpr uint16_t LogoPictureSize = LogoPictureWidth * LogoPictureHeight;
 
-// Row by row, 1 where the logo is and 0 elsewhere; its ones lie in rows 1 to
-// 47 and columns 0 to 318.
+// Row by row, 1 where the logo is and 0 elsewhere: the advert's logo.
 extern const uint8_t (&LogoPicture)[LogoPictureSize];

@@ -2,18 +2,11 @@
 
 #include <cstdint>
 
+#include "advert/palette.h"
 #include "screen/screen.h"
 
+// The three ramps come from the advert, whose own colours are written out as
+// data when the program is built; the intro's are the defaults there.
 void LoadPalette() {
-  for (uint8_t i = 0; i < 32; ++i) {
-    SetPalette(i, i, i + 4, i + 2);
-  }
-  // Red climbs every second entry and every sixteenth once more, so the light
-  // warms as it brightens; green and blue follow slowly.
-  for (uint8_t i = 0; i < 32; ++i) {
-    SetPalette(32 + i, 32 + (i >> 1) + (i >> 4), 34 + (i >> 2), 36 + (i >> 2));
-  }
-  for (uint8_t i = 0; i < 32; ++i) {
-    SetPalette(64 + i, 63, 63, 63);
-  }
+  for (uint8_t i = 0; i < 96; ++i) SetPalette(i, AdvertPalette[i][0], AdvertPalette[i][1], AdvertPalette[i][2]);
 }

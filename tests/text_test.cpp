@@ -15,7 +15,7 @@
 #include "tests/page_view.h"
 #include "text/cycle.h"
 #include "text/text.h"
-#include "text/text_lines.h"
+#include "advert/lines.h"
 #include "text/text_state.h"
 
 static int SourceLength(int line) { return static_cast<int>(std::strlen(TextLineSource[line])); }

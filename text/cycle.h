@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "text/text_lines.h"
+#include "advert/lines.h"
 
 // From frame 0 of a line of `length` characters to frame 0 of the next line:
 // LineDuration (8 × length + 150) frames, less the one the end check has

@@ -2,11 +2,9 @@
 
 #include "glyphs/glyphs.h"
 #include "light/light.h"
-#include "text/text_lines.h"
 #include "text/text_state.h"
 
-static_assert(sizeof(TextLineSource) / sizeof(TextLineSource[0]) == TextLineCount,
-              "the intro shows exactly nine lines");
+static_assert(TextLineCount >= 1 && TextLineCount <= MostTextLines, "an advert has 1 to 64 lines");
 
 static constexpr bool AllTextLinesFit() {
   for (const char* text : TextLineSource) {

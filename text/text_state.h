@@ -4,11 +4,11 @@
 #pragma once
 #include <cstdint>
 
-constexpr int16_t TextLineCount = 9;
-constexpr int16_t TextLineSlot = 256;  // the length byte and up to 255 characters
-// Letter flashes decay over the first 29 positions only, so no line may be
-// longer.
-constexpr int16_t LongestTextLine = 29;
+#include "advert/lines.h"
+#include "text/line_limits.h"
+
+// The advert's lines, shown in turn without end.
+constexpr int16_t TextLineCount = sizeof(TextLineSource) / sizeof(TextLineSource[0]);
 constexpr int16_t LetterPositions = 81;
 
 constexpr int16_t TextOriginX = 24;      // left edge of the first letter's cell

@@ -1,0 +1,54 @@
+// An advert: the folder of plain files that makes the intro a board's own.
+//
+//   lines.txt    the text lines, one a line, UTF-8 (required)
+//   logo.png     the 320 × 50 logo: dark pixels are ground, light ones logo
+//   logo.txt     or the logo as 50 rows of 320 '.' (ground) and '#' (logo)
+//   colours.txt  the palette's ramps (optional)
+//
+// Read by kettlebarn-advert when the program is built; its tests check the
+// verdicts directly.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int LogoWidth = 320;
+constexpr int LogoHeight = 50;
+constexpr int RampCount = 3;
+constexpr int RampLength = 32;
+
+struct Advert {
+  std::vector<std::string> lines;                   // in font codes, one byte a character
+  std::array<uint8_t, LogoWidth * LogoHeight> logo{};  // 0 ground, 1 logo, row by row
+  std::array<uint8_t, RampCount * RampLength * 3> palette{};  // entries 0 to 95, 6-bit red, green, blue
+};
+
+// What reading found: errors stop the build, warnings do not. Each names the
+// file and, where there is one, the line: "DIR/lines.txt:4: ...".
+struct AdvertReport {
+  std::vector<std::string> errors;
+  std::vector<std::string> warnings;
+};
+
+// Reads the advert in `folder`.
+Advert ReadAdvert(const std::string& folder, AdvertReport& report);
+
+// The parts of ReadAdvert, each given the file's contents and the name to
+// report it under.
+std::vector<std::string> ReadTextLines(const std::string& text, const std::string& name, AdvertReport& report);
+void ReadLogoText(const std::string& text, const std::string& name, Advert& advert, AdvertReport& report);
+void ReadLogoPng(const std::string& path, Advert& advert, AdvertReport& report);
+void ReadColours(const std::string& text, const std::string& name, Advert& advert, AdvertReport& report);
+
+// The intro's own ramps, for ramps the advert leaves out.
+std::array<uint8_t, RampCount * RampLength * 3> DefaultPalette();
+
+// Warns of logo pixels that the backdrop does not show as a smeared logo.
+void CheckLogoPlacement(const Advert& advert, const std::string& name, AdvertReport& report);
+
+// The C++ the core is compiled with: advert/lines.h, advert/logo.inc and
+// advert/palette.h.
+std::string LinesHeader(const Advert& advert);
+std::string LogoInclude(const Advert& advert);
+std::string PaletteHeader(const Advert& advert);
