@@ -105,7 +105,7 @@ std::vector<std::string> ReadTextLines(const std::string& text, const std::strin
             "the line is " + std::to_string(codes.size()) + " characters long; the reveal lights " +
                 std::to_string(LongestTextLine) + " at most");
     }
-    anyText = anyText || !codes.empty();
+    anyText = anyText || line.find_first_not_of(' ') != std::string::npos;
     coded.push_back(codes);
   }
   if (!anyText) {
