@@ -5,10 +5,14 @@ where they belong, crisp pixels with rows of even height, the mouse cursor
 hidden, the switch to a window that keeps its shape, and the three ways a run
 ends (Escape, closing the window, no display at all).
 
-    desktop_test.py PATH_TO_KETTLEBARN [TEST_NAME...]
+    desktop_test.py PATH_TO_KETTLEBARN PATH_TO_INTRO_FACTS [TEST_NAME...]
+
+The intro's palette comes from the facts tool, so the test holds for any
+advert's colours.
 """
 import ctypes
 import ctypes.util
+import json
 import os
 import random
 import subprocess
@@ -16,6 +20,7 @@ import sys
 import time
 
 PROGRAM = sys.argv[1]
+FACTS = json.loads(subprocess.run([sys.argv[2]], check=True, capture_output=True, text=True).stdout)
 SCREEN_WIDTH, SCREEN_HEIGHT = 1920, 1080
 
 
@@ -25,7 +30,7 @@ def widen(c):
 
 def backdrop_ramp(i):
     """Entry i of the palette's backdrop ramp, widened to 8 bits."""
-    return tuple(widen(c) for c in (i, i + 4, i + 2))
+    return tuple(widen(c) for c in FACTS["palette"][i])
 
 
 PLAIN = backdrop_ramp(10)  # rows 151 to 199 of every frame from the second on
@@ -451,7 +456,7 @@ TESTS = {
 
 def main():
     failed = False
-    for name in sys.argv[2:] or TESTS:
+    for name in sys.argv[3:] or TESTS:
         try:
             TESTS[name]()
             print("ok  ", name)

@@ -9,15 +9,30 @@
 #include "display/picture_fit.h"
 #include "display/sharp_scale.h"
 #include "display/true_colour.h"
-#include "headless/headless.h"
+#include "display/vga_palette.h"
 #include "screen/page.h"
-#include "tests/intro_runner.h"
 
-TEST(TrueColour, ThePaletteAfterStartUpWidened) {
-  StartFreshIntro();
+// The adapter's default palette with the intro's own ramp colours at the
+// entries the cases use.
+static Palette PaletteOfTheIntro() {
+  Palette palette = VgaDefaultPalette;
+  const auto set = [&](int index, uint8_t red, uint8_t green, uint8_t blue) {
+    palette[index * 3] = red;
+    palette[index * 3 + 1] = green;
+    palette[index * 3 + 2] = blue;
+  };
+  set(0, 0, 4, 2);
+  set(10, 10, 14, 12);
+  set(63, 48, 41, 43);
+  set(64, 63, 63, 63);
+  return palette;
+}
+
+TEST(TrueColour, PaletteEntriesWidened) {
+  const Palette palette = PaletteOfTheIntro();
   uint32_t argb[256], abgr[256];
-  BuildTrueColourTable(CurrentPalette().data(), PixelOrder::Argb, argb);
-  BuildTrueColourTable(CurrentPalette().data(), PixelOrder::Abgr, abgr);
+  BuildTrueColourTable(palette.data(), PixelOrder::Argb, argb);
+  BuildTrueColourTable(palette.data(), PixelOrder::Abgr, abgr);
   struct Case {
     int index;
     uint32_t argb, abgr;
@@ -40,9 +55,8 @@ TEST(TrueColour, ThePaletteAfterStartUpWidened) {
 TEST(TrueColour, APageTakesTheColoursOfItsPixelsInPlace) {
   // The plain rows' 10 everywhere but for full white in the first pixel, the
   // brightest light in the last and entry 0 in the middle.
-  StartFreshIntro();
   uint32_t argb[256];
-  BuildTrueColourTable(CurrentPalette().data(), PixelOrder::Argb, argb);
+  BuildTrueColourTable(PaletteOfTheIntro().data(), PixelOrder::Argb, argb);
   std::vector<uint8_t> page(PageSize, 10);
   constexpr int Middle = 100 * PageWidth + 160;
   page[0] = 64;

@@ -9,7 +9,8 @@ set -uo pipefail
 program=$1 check=$2 facts=$3
 source "$(dirname "$0")/dosbox_session.sh"
 cycle=$("$facts" | grep -oE '"framesInFirstCycle": [0-9]+' | grep -oE '[0-9]+$')
-frames=(0 1 40 230 300 1000 2000 $((cycle - 1)) "$cycle")
+# The frame-dump build takes its frames in ascending order.
+mapfile -t frames < <(printf '%s\n' 0 1 40 230 300 1000 2000 $((cycle - 1)) "$cycle" | sort -n -u)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/c"

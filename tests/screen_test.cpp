@@ -4,8 +4,9 @@
 
 #include <array>
 
-#include "main/intro.h"
+#include "advert/palette.h"
 #include "headless/headless.h"
+#include "main/intro.h"
 #include "screen/screen.h"
 #include "screen/system.h"
 #include "display/vga_palette.h"
@@ -17,24 +18,24 @@ static Rgb Entry(const Palette& palette, int index) {
   return {palette[index * 3], palette[index * 3 + 1], palette[index * 3 + 2]};
 }
 
-TEST(Palette, RampsAndDefaultEntriesAfterStartUp) {
+TEST(Palette, TheAdvertsRampsAndTheAdaptersDefaultsAfterStartUp) {
+  // Entries 0 to 95 are the advert's ramps as the build wrote them (the
+  // converter's tests check the intro's own ramps); the rest keep the
+  // adapter's default.
   StartFreshIntro();
+  for (int i = 0; i < 96; ++i) {
+    EXPECT_EQ(Entry(CurrentPalette(), i), (Rgb{AdvertPalette[i][0], AdvertPalette[i][1], AdvertPalette[i][2]}))
+        << "entry " << i;
+  }
   struct Case {
     int index;
     Rgb rgb;
   };
-  const Case cases[] = {
-      {0, {0, 4, 2}},       // not black: a very dark green
-      {31, {31, 35, 33}},   // top of the backdrop ramp
-      {32, {32, 34, 36}},   // glyph colour
-      {47, {39, 37, 39}},   // red jumps by two from here...
-      {48, {41, 38, 40}},   // ...to here
-      {63, {48, 41, 43}},   // brightest light
-      {64, {63, 63, 63}},   {95, {63, 63, 63}},
-      {96, {45, 63, 45}},   {103, {45, 49, 63}}, {104, {0, 0, 28}},  {128, {14, 14, 28}},
-      {176, {0, 0, 16}},    {224, {11, 11, 16}}, {247, {11, 12, 16}}, {255, {0, 0, 0}},
+  const Case defaults[] = {
+      {96, {45, 63, 45}}, {103, {45, 49, 63}}, {104, {0, 0, 28}},  {128, {14, 14, 28}},
+      {176, {0, 0, 16}},  {224, {11, 11, 16}}, {247, {11, 12, 16}}, {255, {0, 0, 0}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Entry(CurrentPalette(), c.index), c.rgb) << "entry " << c.index;
+  for (const Case& c : defaults) EXPECT_EQ(Entry(CurrentPalette(), c.index), c.rgb) << "entry " << c.index;
 }
 
 TEST(Palette, VgaDefaultsBelowTheProgrammedRange) {
