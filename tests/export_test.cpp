@@ -1,6 +1,6 @@
-// kettlebarn-export: its command line, and its GIF, PNG and raw output checked
-// against the frames a headless run shows, decoded by ImageMagick, ffmpeg,
-// giflib and libpng.
+// kettlebarn-export: its command line, and its GIF, PNG and raw output and its
+// sheet of the lines checked against the frames a headless run shows, decoded
+// by ImageMagick, ffmpeg, giflib and libpng.
 #include <dirent.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -12,15 +12,21 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "advert/lines.h"
 #include "headless/headless.h"
+#include "main/intro.h"
 #include "screen/page.h"
 #include "display/vga_palette.h"
 #include "tests/intro_runner.h"
+#include "text/cycle.h"
+#include "text/text.h"
+#include "text/text_state.h"
 #include "tools/export_options.h"
 #include "tools/gif_animation.h"
 
@@ -31,16 +37,40 @@ struct Shown {
   Palette palette;
 };
 
-// Frames first to end − 1 of a fresh run, as the screen showed them.
-static Shown ShownFrames(uint32_t first, uint32_t end) {
+// The given frames of a fresh run, in ascending order, as the screen showed
+// them.
+static Shown ShownAt(const std::vector<uint32_t>& frames) {
   Shown shown;
   StartFreshIntro();
-  for (uint32_t frame = first; frame < end; ++frame) {
+  for (uint32_t frame : frames) {
     RunUntilFrame(frame);
     shown.pages.push_back(PageBytes(ScreenPixels()));
   }
   shown.palette = CurrentPalette();
   return shown;
+}
+
+// Frames first to end − 1 of a fresh run.
+static Shown ShownFrames(uint32_t first, uint32_t end) {
+  std::vector<uint32_t> frames;
+  for (uint32_t frame = first; frame < end; ++frame) frames.push_back(frame);
+  return ShownAt(frames);
+}
+
+// For each line of the first cycle, the frame of the run in which it stands
+// whole, by the timeline: a line of length L is whole in its frame 8L + 140,
+// after its last flash (8L + 118) and before its end frame (8L + 149, or
+// 8L + 150 for the run's first line); the next line begins 127 frames after
+// the end frame.
+static std::vector<uint32_t> WholeLineFrames() {
+  std::vector<uint32_t> frames;
+  uint32_t start = 0;
+  for (int line = 0; line < TextLineCount; ++line) {
+    const uint32_t length = static_cast<uint32_t>(std::strlen(TextLineSource[line]));
+    frames.push_back(start + 8 * length + 140);
+    start += 8 * length + (line == 0 ? 150 : 149) + 127;
+  }
+  return frames;
 }
 
 // The page through the palette as 8-bit RGB, every pixel sx wide and sy tall.
@@ -312,6 +342,13 @@ TEST_F(ExportTest, BadCommandLinesGiveStatus2AndWriteNothing) {
       {"f%d.gif", "--frames", "0:2"},
       {"f%05d.raw", "--frames", "0:2"},
       {"a.gif", "--aspect=yes"},
+      {"a.png", "--lines", "--frame", "3"},
+      {"a.png", "--frames", "0:2", "--lines"},
+      {"a.gif", "--lines"},
+      {"a.raw", "--lines"},
+      {"-", "--lines"},
+      {"f%04d.png", "--lines"},
+      {"a.png", "--lines=yes"},
   };
   for (const auto& args : cases) {
     std::string shown;
@@ -322,6 +359,9 @@ TEST_F(ExportTest, BadCommandLinesGiveStatus2AndWriteNothing) {
     EXPECT_EQ(run.err.rfind("kettlebarn-export: ", 0), 0u) << shown << run.err;
     EXPECT_TRUE(run.out.empty()) << shown;
     EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{}) << shown;
+    if (shown.find("--lines") != std::string::npos) {
+      EXPECT_NE(run.err.find("--lines"), std::string::npos) << shown << run.err;
+    }
   }
   // The refusal of a fast GIF says why.
   EXPECT_NE(Exporter({"a.gif", "--fps", "60"}).err.find("browsers"), std::string::npos);
@@ -333,6 +373,7 @@ TEST_F(ExportTest, HelpAndVersion) {
   Outcome help = Exporter({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: kettlebarn-export OUTPUT"), std::string::npos);
+  EXPECT_NE(help.out.find("--lines"), std::string::npos);
   Outcome version = Exporter({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("kettlebarn-export ", 0), 0u);
@@ -486,6 +527,62 @@ TEST_F(ExportTest, PngRoundTripsToTheSameIndicesAndPalette) {
   EXPECT_TRUE(wide.indices == Enlarged(shown.pages[1], 10, 12));
 }
 
+TEST_F(ExportTest, LineSheetStacksEveryLineWholeInTheOrderShown) {
+  const std::vector<uint32_t> whole = WholeLineFrames();
+  const Shown shown = ShownAt(whole);
+  struct Case {
+    std::vector<std::string> size;
+    int sx, sy;
+  };
+  const Case cases[] = {{{}, 1, 1}, {{"--scale", "3"}, 3, 3}, {{"--aspect"}, 5, 6}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"sheet.png", "--lines"};
+    args.insert(args.end(), c.size.begin(), c.size.end());
+    Outcome run = Exporter(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"sheet.png"});
+    DecodedPng sheet = ReadIndexedPng(Path("sheet.png"));
+    ASSERT_EQ(sheet.width, PageWidth * c.sx) << c.sx;
+    ASSERT_EQ(sheet.height, PageHeight * c.sy * static_cast<int>(whole.size())) << c.sy;
+    ExpectWidenedPalette(sheet.palette, shown.palette);
+    const size_t band = static_cast<size_t>(PageSize) * c.sx * c.sy;
+    for (size_t line = 0; line < whole.size(); ++line) {
+      const Bytes expected = Enlarged(shown.pages[line], c.sx, c.sy);
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sheet.indices.begin() + line * band))
+          << "scale " << c.sx << " by " << c.sy << ": line " << line << " should be frame " << whole[line];
+    }
+  }
+}
+
+TEST(LineFrames, FallWhereARunShowsTheLines) {
+  // A line's frame 0 is the frame whose DrawText starts with TextClock at 0.
+  // In its whole-line frame every glyph has been drawn, no flash is left and
+  // the fade has not begun.
+  StartFreshIntro();
+  std::vector<uint32_t> starts;
+  std::vector<int> wholeLines;
+  for (uint32_t frame = 0; frame < FramesInFirstCycle; ++frame) {
+    if (TextClock == 0) starts.push_back(frame);
+    ASSERT_FALSE(starts.empty());
+    const uint32_t line = static_cast<uint32_t>(starts.size() - 1);
+    RunFrame();
+    if (frame != LineWholeFrame(line)) continue;
+    wholeLines.push_back(static_cast<int>(line));
+    const int length = CurrentLine[0];
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&CurrentLine[1]), length), TextLineSource[line]);
+    ASSERT_NE(TextClock, TextFinished) << "line " << line << " has ended by frame " << frame;
+    EXPECT_GE(TextClock - 1, 8 * length) << "line " << line << ": not every glyph is drawn in frame " << frame;
+    for (int i = 0; i < length; ++i) EXPECT_EQ(LetterBright[i], 0) << "line " << line << ", position " << i;
+    EXPECT_EQ(FadeLevel, 0) << "line " << line;
+  }
+  ASSERT_EQ(starts.size(), static_cast<size_t>(TextLineCount));
+  for (uint32_t line = 0; line < starts.size(); ++line) EXPECT_EQ(LineStartFrame(line), starts[line]) << line;
+  std::vector<int> every(TextLineCount);
+  for (int line = 0; line < TextLineCount; ++line) every[line] = line;
+  EXPECT_EQ(wholeLines, every);
+  EXPECT_EQ(LinesInCycle, static_cast<uint32_t>(TextLineCount));
+}
+
 TEST_F(ExportTest, RawOutputIsThePagesBackToBack) {
   Shown shown = ShownFrames(2, 6);
   std::string expected;
@@ -511,15 +608,17 @@ TEST_F(ExportTest, FailedWritesGiveStatus1AndLeaveNoFile) {
 
   // No room: a file size limit stops every format part way. An earlier file
   // at OUTPUT stays as it was.
-  Shell("printf old > a.gif && printf old > a.raw");
-  for (std::string output : {"a.gif", "a.raw", "new.gif"}) {
-    Outcome full = Shell("ulimit -f 2 && " + Export({output, "--frames", "0:40"}));
-    EXPECT_EQ(full.status, 1) << output;
-    EXPECT_NE(full.err.find("File too large"), std::string::npos) << output << ": " << full.err;
+  Shell("printf old > a.gif && printf old > a.raw && printf old > sheet.png");
+  const std::vector<std::vector<std::string>> outputs = {
+      {"a.gif", "--frames", "0:40"}, {"a.raw", "--frames", "0:40"}, {"new.gif", "--frames", "0:40"},
+      {"sheet.png", "--lines"}};
+  for (const auto& args : outputs) {
+    Outcome full = Shell("ulimit -f 2 && " + Export(args));
+    EXPECT_EQ(full.status, 1) << args[0];
+    EXPECT_NE(full.err.find("File too large"), std::string::npos) << args[0] << ": " << full.err;
   }
-  EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"a.gif", "a.raw"}));
-  EXPECT_EQ(ReadFile(Path("a.gif")), "old");
-  EXPECT_EQ(ReadFile(Path("a.raw")), "old");
+  EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"a.gif", "a.raw", "sheet.png"}));
+  for (std::string name : {"a.gif", "a.raw", "sheet.png"}) EXPECT_EQ(ReadFile(Path(name)), "old") << name;
 
   // A sequence whose second file cannot be made keeps none of the others.
   Shell("mkdir in0");

@@ -11,6 +11,7 @@
 #include "main/intro.h"
 #include "headless/headless.h"
 #include "screen/page.h"
+#include "text/cycle.h"
 #include "tools/gif_animation.h"
 #include "tools/output_file.h"
 #include "tools/png_image.h"
@@ -100,7 +101,8 @@ static bool ExportPng(const ExportOptions& options, PixelScale scale, const Keep
       [&](uint32_t frame, const uint8_t* page, const Palette& palette) {
         const std::string path = options.numbered ? NumberedName(*options.numbered, frame) : options.output;
         auto file = std::make_unique<OutputFile>(path);
-        WritePng([&file](const uint8_t* data, size_t size) { file->Write(data, size); }, page, palette, scale);
+        WritePng([&file](const uint8_t* data, size_t size) { file->Write(data, size); }, page, PageHeight, palette,
+                 scale);
         file->Finish();
         files.push_back(std::move(file));
       },
@@ -110,13 +112,38 @@ static bool ExportPng(const ExportOptions& options, PixelScale scale, const Keep
   return true;
 }
 
+// Every line of the advert whole, one frame a line, stacked in the order the
+// lines are shown.
+static bool ExportSheet(const ExportOptions& options, PixelScale scale, const KeepGoing& keepGoing) {
+  OutputFile file(options.output);
+  std::vector<uint8_t> sheet;
+  sheet.reserve(static_cast<size_t>(LinesInCycle) * PageSize);
+  Palette palette{};
+  uint32_t line = 0;
+  bool done = ExportFrames(
+      LineWholeFrame(0), LineWholeFrame(LinesInCycle - 1) + 1,
+      [&](uint32_t frame, const uint8_t* page, const Palette& shown) {
+        if (line == LinesInCycle || frame != LineWholeFrame(line)) return;
+        sheet.insert(sheet.end(), page, page + PageSize);
+        // The palette is loaded once at start-up: every band shares it.
+        palette = shown;
+        ++line;
+      },
+      keepGoing);
+  if (!done) return false;
+  WritePng([&file](const uint8_t* data, size_t size) { file.Write(data, size); }, sheet.data(),
+           static_cast<int>(LinesInCycle) * PageHeight, palette, scale);
+  file.Publish();
+  return true;
+}
+
 bool RunExport(const ExportOptions& options, const KeepGoing& keepGoing) {
   PixelScale scale = ScaleFor(options.scale, options.aspect);
   switch (options.format) {
     case ExportFormat::Gif:
       return ExportGif(options, scale, keepGoing);
     case ExportFormat::Png:
-      return ExportPng(options, scale, keepGoing);
+      return options.lines ? ExportSheet(options, scale, keepGoing) : ExportPng(options, scale, keepGoing);
     case ExportFormat::Raw:
       return ExportRaw(options, scale, keepGoing);
   }

@@ -2,13 +2,19 @@
 
 #include <cstring>
 
+#include "screen/page.h"
+#include "tools/pixel_scale.h"
+
 // Frame numbers beyond this are refused rather than run for days.
 constexpr uint32_t HighestFrame = 100000000;
 constexpr int HighestRate = 1000;
 constexpr int HighestFieldWidth = 20;
+// libpng writes no taller image, and the readers built on it take none.
+constexpr uint32_t TallestPng = 1000000;
 
 std::string ExportUsage() {
   return "usage: kettlebarn-export OUTPUT [--frames A:B | --frame N] [--fps F] [--scale K] [--aspect]\n"
+         "       kettlebarn-export NAME.png --lines [--scale K] [--aspect]\n"
          "\n"
          "Runs the intro without a display and writes frames A to B-1 (default: the\n"
          "first whole cycle of the text lines, 0:" + std::to_string(FramesInFirstCycle) + ").\n"
@@ -20,6 +26,8 @@ std::string ExportUsage() {
          "\n"
          "  --frames A:B   frames A to B-1, counted from 0\n"
          "  --frame N      frame N alone\n"
+         "  --lines        every text line in full, one frame a line, top to bottom in\n"
+         "                 the order they are shown, in one PNG (frames of the first cycle)\n"
          "  --fps F        GIF playback rate, 1 to 50 (default 50)\n"
          "  --scale K      enlarge every pixel K times, 1 to 16 (default 1)\n"
          "  --aspect       make every pixel 5 wide and 6 tall per unit of scale (4:3)\n"
@@ -111,6 +119,21 @@ static std::string CheckCombination(ExportOptions& options, bool rangeGiven) {
       return "'" + options.output + "': a number field is for PNG files only, one per frame";
     }
   }
+  if (options.lines) {
+    if (options.format != ExportFormat::Png || options.numbered) {
+      return "--lines writes one PNG: OUTPUT must be a name such as sheet.png, without a number field";
+    }
+    if (rangeGiven) return "--lines chooses its own frames, one for each line: leave out --frame and --frames";
+    uint64_t rows = uint64_t{LinesInCycle} * PageHeight * ScaleFor(options.scale, options.aspect).height;
+    if (rows > TallestPng) {
+      return "--lines at this size makes a PNG " + std::to_string(rows) + " pixels tall, more than the " +
+             std::to_string(TallestPng) + " that PNG readers take: choose a smaller --scale";
+    }
+    // The frames the run goes through, for the progress line.
+    options.first = LineWholeFrame(0);
+    options.end = LineWholeFrame(LinesInCycle - 1) + 1;
+    return "";
+  }
   if (options.format == ExportFormat::Gif && options.fps > HighestGifRate) {
     return "--fps " + std::to_string(options.fps) +
            " is too fast for GIF: its delays are whole centiseconds and browsers play delays below 2 as 10, "
@@ -161,6 +184,9 @@ ParsedOptions ParseExportOptions(int argc, const char* const* argv) {
     } else if (name == "--aspect") {
       if (hasValue) return fail("--aspect takes no value");
       options.aspect = true;
+    } else if (name == "--lines") {
+      if (hasValue) return fail("--lines takes no value");
+      options.lines = true;
     } else if (name == "--frames" || name == "--frame") {
       if (rangeGiven) return fail("give one --frames or --frame, not several");
       rangeGiven = true;

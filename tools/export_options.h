@@ -26,6 +26,7 @@ struct ExportOptions {
   int fps = 50;
   int scale = 1;
   bool aspect = false;          // pixels 5 wide and 6 tall per unit of scale
+  bool lines = false;           // one PNG: every line whole, a frame each, stacked
   bool help = false;
   bool version = false;
 };

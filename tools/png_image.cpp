@@ -38,7 +38,7 @@ static void OnError(png_structp png, png_const_charp message) {
 
 static void OnWarning(png_structp, png_const_charp) {}
 
-void WritePng(const ByteSink& sink, const uint8_t* page, const Palette& palette, PixelScale scale) {
+void WritePng(const ByteSink& sink, const uint8_t* pixels, int rows, const Palette& palette, PixelScale scale) {
   PngContext context{&sink, nullptr, ""};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, OnError, OnWarning);
   if (png == nullptr) throw WriteError{"cannot start PNG encoding"};
@@ -51,7 +51,7 @@ void WritePng(const ByteSink& sink, const uint8_t* page, const Palette& palette,
     throw WriteError{"PNG encoding failed: " + context.message};
   }
   png_set_write_fn(png, &context, WriteBytes, FlushNothing);
-  png_set_IHDR(png, info, PageWidth * scale.width, PageHeight * scale.height, 8, PNG_COLOR_TYPE_PALETTE,
+  png_set_IHDR(png, info, PageWidth * scale.width, rows * scale.height, 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color colours[256];
   for (int i = 0; i < 256; ++i) {
@@ -61,8 +61,8 @@ void WritePng(const ByteSink& sink, const uint8_t* page, const Palette& palette,
   }
   png_set_PLTE(png, info, colours, 256);
   png_write_info(png, info);
-  for (int y = 0; y < PageHeight; ++y) {
-    WidenRow(page + y * PageWidth, PageWidth, scale.width, row.data());
+  for (int y = 0; y < rows; ++y) {
+    WidenRow(pixels + y * PageWidth, PageWidth, scale.width, row.data());
     for (int repeat = 0; repeat < scale.height; ++repeat) png_write_row(png, row.data());
   }
   png_write_end(png, info);

@@ -1,4 +1,4 @@
-// One intro frame as an indexed PNG: 8 bits a pixel, the 256 palette entries
+// Intro frames as an indexed PNG: 8 bits a pixel, the 256 palette entries
 // widened to 8-bit components. For the exporter.
 #pragma once
 #include <cstdint>
@@ -7,6 +7,6 @@
 #include "tools/gif_animation.h"
 #include "tools/pixel_scale.h"
 
-// Encodes the page through `sink`; throws WriteError if libpng fails or the
-// sink throws.
-void WritePng(const ByteSink& sink, const uint8_t* page, const Palette& palette, PixelScale scale);
+// Encodes `rows` rows of page width (one page, or pages one below the other)
+// through `sink`; throws WriteError if libpng fails or the sink throws.
+void WritePng(const ByteSink& sink, const uint8_t* pixels, int rows, const Palette& palette, PixelScale scale);
