@@ -15,7 +15,7 @@ static void GifOfACycle(benchmark::State& state) {
     ExportFrames(
         0, FramesInFirstCycle,
         [&](uint32_t, const uint8_t* page, const Palette& palette) {
-          if (!gif) gif.emplace(count, PixelScale{}, 50, palette);
+          if (!gif) gif.emplace(count, PixelScale{}, FrameTiming{1, 50}, palette);
           gif->AddFrame(page, palette);
         },
         [](uint32_t) { return true; });

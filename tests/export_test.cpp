@@ -305,14 +305,18 @@ TEST(ExportOptions, RangesScalesAndFormats) {
 }
 
 TEST(GifDelays, KeepTheRateInWholeCentiseconds) {
-  for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(GifDelay(i, 50), 2) << i;
-  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(GifDelay(i, 1), 100) << i;
+  for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(GifDelay(i, FrameTiming{1, 50}), 2) << i;
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(GifDelay(i, FrameTiming{1, 1}), 100) << i;
   const int at30[] = {3, 4, 3, 3, 4, 3, 3, 4, 3};
-  for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(GifDelay(i, 30), at30[i]) << i;
-  // Over a long run the sum stays on time: 3000 frames at 30 are 100 s.
+  for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(GifDelay(i, FrameTiming{1, 30}), at30[i]) << i;
+  // Over a long run the sum stays on time: 3000 frames at 30 are 100 s, and
+  // every second frame at 70 a second, 35 frames in 1 s.
   int total = 0;
-  for (uint32_t i = 0; i < 3000; ++i) total += GifDelay(i, 30);
+  for (uint32_t i = 0; i < 3000; ++i) total += GifDelay(i, FrameTiming{1, 30});
   EXPECT_EQ(total, 10000);
+  total = 0;
+  for (uint32_t i = 0; i < 35; ++i) total += GifDelay(i, FrameTiming{2, 70});
+  EXPECT_EQ(total, 100);
 }
 
 TEST_F(ExportTest, BadCommandLinesGiveStatus2AndWriteNothing) {

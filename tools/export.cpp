@@ -43,14 +43,14 @@ bool ExportFrames(uint32_t first, uint32_t end, const FrameConsumer& consume, co
 
 // The page enlarged, row after row.
 static void WriteScaledPage(const ByteSink& sink, const uint8_t* page, PixelScale scale) {
-  if (scale.width == 1 && scale.height == 1) {
+  if (scale.width == PageWidth && scale.height == PageHeight) {
     sink(page, PageSize);
     return;
   }
-  std::vector<uint8_t> row(static_cast<size_t>(PageWidth) * scale.width);
-  for (int y = 0; y < PageHeight; ++y) {
-    WidenRow(page + y * PageWidth, PageWidth, scale.width, row.data());
-    for (int repeat = 0; repeat < scale.height; ++repeat) sink(row.data(), row.size());
+  std::vector<uint8_t> row(static_cast<size_t>(scale.width));
+  for (int y = 0; y < scale.height; ++y) {
+    ScaleRow(scale, page + scale.PageRow(y) * PageWidth, 0, scale.width, row.data());
+    sink(row.data(), row.size());
   }
 }
 
@@ -61,7 +61,7 @@ static bool ExportGif(const ExportOptions& options, PixelScale scale, const Keep
   bool done = ExportFrames(
       options.first, options.end,
       [&](uint32_t, const uint8_t* page, const Palette& palette) {
-        if (!gif) gif.emplace(sink, scale, options.fps, palette);
+        if (!gif) gif.emplace(sink, scale, FrameTiming{1, static_cast<uint32_t>(options.fps)}, palette);
         gif->AddFrame(page, palette);
       },
       keepGoing);
@@ -101,7 +101,7 @@ static bool ExportPng(const ExportOptions& options, PixelScale scale, const Keep
       [&](uint32_t frame, const uint8_t* page, const Palette& palette) {
         const std::string path = options.numbered ? NumberedName(*options.numbered, frame) : options.output;
         auto file = std::make_unique<OutputFile>(path);
-        WritePng([&file](const uint8_t* data, size_t size) { file->Write(data, size); }, page, PageHeight, palette,
+        WritePng([&file](const uint8_t* data, size_t size) { file->Write(data, size); }, page, 1, palette,
                  scale);
         file->Finish();
         files.push_back(std::move(file));
@@ -132,7 +132,7 @@ static bool ExportSheet(const ExportOptions& options, PixelScale scale, const Ke
       keepGoing);
   if (!done) return false;
   WritePng([&file](const uint8_t* data, size_t size) { file.Write(data, size); }, sheet.data(),
-           static_cast<int>(LinesInCycle) * PageHeight, palette, scale);
+           static_cast<int>(LinesInCycle), palette, scale);
   file.Publish();
   return true;
 }

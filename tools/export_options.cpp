@@ -124,7 +124,7 @@ static std::string CheckCombination(ExportOptions& options, bool rangeGiven) {
       return "--lines writes one PNG: OUTPUT must be a name such as sheet.png, without a number field";
     }
     if (rangeGiven) return "--lines chooses its own frames, one for each line: leave out --frame and --frames";
-    uint64_t rows = uint64_t{LinesInCycle} * PageHeight * ScaleFor(options.scale, options.aspect).height;
+    uint64_t rows = uint64_t{LinesInCycle} * ScaleFor(options.scale, options.aspect).height;
     if (rows > TallestPng) {
       return "--lines at this size makes a PNG " + std::to_string(rows) + " pixels tall, more than the " +
              std::to_string(TallestPng) + " that PNG readers take: choose a smaller --scale";

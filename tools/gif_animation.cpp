@@ -8,8 +8,11 @@
 #include "screen/page.h"
 #include "tools/output_file.h"
 
-int GifDelay(uint32_t index, int fps) {
-  auto elapsed = [fps](uint64_t frames) { return (200 * frames + static_cast<uint64_t>(fps)) / (2 * fps); };
+int GifDelay(uint32_t index, FrameTiming timing) {
+  // The time at the start of a frame, rounded to the nearest centisecond.
+  auto elapsed = [timing](uint64_t frames) {
+    return (200 * frames * timing.seconds + timing.frames) / (2 * uint64_t{timing.frames});
+  };
   return static_cast<int>(elapsed(index + 1) - elapsed(index));
 }
 
@@ -31,14 +34,14 @@ static ColorMapObject* WidenedColourMap(const Palette& palette) {
   return GifMakeMapObject(256, colours);
 }
 
-GifAnimation::GifAnimation(ByteSink sink, PixelScale scale, int fps, const Palette& palette)
-    : sink_(std::move(sink)), scale_(scale), fps_(fps), globalPalette_(palette), previousPalette_(palette) {
+GifAnimation::GifAnimation(ByteSink sink, PixelScale scale, FrameTiming timing, const Palette& palette)
+    : sink_(std::move(sink)), scale_(scale), timing_(timing), globalPalette_(palette), previousPalette_(palette) {
   int error = 0;
   encoder_ = EGifOpen(&encoded_, KeepBytes, &error);
   if (encoder_ == nullptr) throw WriteError{std::string("cannot start GIF: ") + GifErrorString(error)};
   EGifSetGifVersion(encoder_, true);
   ColorMapObject* colours = WidenedColourMap(palette);
-  int result = EGifPutScreenDesc(encoder_, PageWidth * scale_.width, PageHeight * scale_.height, 8, 0, colours);
+  int result = EGifPutScreenDesc(encoder_, scale_.width, scale_.height, 8, 0, colours);
   GifFreeMapObject(colours);
   Check(result);
   // The application extension that makes players loop forever (count 0).
@@ -49,7 +52,7 @@ GifAnimation::GifAnimation(ByteSink sink, PixelScale scale, int fps, const Palet
   Check(EGifPutExtensionBlock(encoder_, sizeof LoopForever, LoopForever));
   Check(EGifPutExtensionTrailer(encoder_));
   Emit(encoded_.data(), encoded_.size());
-  row_.resize(static_cast<size_t>(PageWidth) * scale_.width);
+  row_.resize(static_cast<size_t>(scale_.width));
 }
 
 GifAnimation::~GifAnimation() {
@@ -69,24 +72,25 @@ std::vector<uint8_t> GifAnimation::EncodeImage(const uint8_t* page, Rectangle ar
                                                int transparent) {
   encoded_.clear();
   ColorMapObject* colours = localPalette ? WidenedColourMap(*localPalette) : nullptr;
-  int result = EGifPutImageDesc(encoder_, area.x * scale_.width, area.y * scale_.height, area.width * scale_.width,
-                                area.height * scale_.height, false, colours);
+  // The output pixels that show the page's area.
+  const int left = scale_.FirstColumn(area.x), right = scale_.FirstColumn(area.x + area.width);
+  const int top = scale_.FirstRow(area.y), bottom = scale_.FirstRow(area.y + area.height);
+  int result = EGifPutImageDesc(encoder_, left, top, right - left, bottom - top, false, colours);
   if (colours) GifFreeMapObject(colours);
   Check(result);
-  std::vector<uint8_t> line(static_cast<size_t>(area.width));
-  for (int y = area.y; y < area.y + area.height; ++y) {
-    const uint8_t* source = page + y * PageWidth + area.x;
+  std::vector<uint8_t> line(static_cast<size_t>(PageWidth));
+  for (int y = top; y < bottom; ++y) {
+    const int pageRow = scale_.PageRow(y);
+    const uint8_t* source = page + pageRow * PageWidth;
     if (transparent >= 0) {
-      const uint8_t* before = previous_.data() + y * PageWidth + area.x;
-      for (int x = 0; x < area.width; ++x) {
+      const uint8_t* before = previous_.data() + pageRow * PageWidth;
+      for (int x = area.x; x < area.x + area.width; ++x) {
         line[x] = source[x] == before[x] ? static_cast<uint8_t>(transparent) : source[x];
       }
       source = line.data();
     }
-    WidenRow(source, area.width, scale_.width, row_.data());
-    for (int repeat = 0; repeat < scale_.height; ++repeat) {
-      Check(EGifPutLine(encoder_, row_.data(), area.width * scale_.width));
-    }
+    ScaleRow(scale_, source, left, right, row_.data());
+    Check(EGifPutLine(encoder_, row_.data(), right - left));
   }
   std::vector<uint8_t> image;
   image.swap(encoded_);
@@ -156,7 +160,7 @@ void GifAnimation::AddFrame(const uint8_t* page, const Palette& palette) {
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
-  control.DelayTime = GifDelay(frames_, fps_);
+  control.DelayTime = GifDelay(frames_, timing_);
   control.TransparentColor = transparent < 0 ? NO_TRANSPARENT_COLOR : transparent;
   GifByteType extension[4];
   size_t length = EGifGCBToExtension(&control, extension);

@@ -14,15 +14,22 @@ struct GifFileType;
 // Receives the GIF's bytes in order; may throw to abandon the file.
 using ByteSink = std::function<void(const uint8_t* data, size_t size)>;
 
-// The delay before frame `index` + 1, in centiseconds, at `fps` frames a
-// second: whole centiseconds whose running sum stays within half a
-// centisecond of the true time.
-int GifDelay(uint32_t index, int fps);
+// How long each frame of an animation shows: `seconds` / `frames` seconds
+// (1/35 s is {1, 35}; every third intro frame at the desktop's 70 a second,
+// {3, 70}).
+struct FrameTiming {
+  uint32_t seconds = 1;
+  uint32_t frames = 70;
+};
+
+// The delay of frame `index`, in centiseconds: whole centiseconds whose
+// running sum stays within half a centisecond of the true time.
+int GifDelay(uint32_t index, FrameTiming timing);
 
 class GifAnimation {
  public:
   // The palette of the first frame becomes the global colour table.
-  GifAnimation(ByteSink sink, PixelScale scale, int fps, const Palette& palette);
+  GifAnimation(ByteSink sink, PixelScale scale, FrameTiming timing, const Palette& palette);
   ~GifAnimation();
   GifAnimation(const GifAnimation&) = delete;
   GifAnimation& operator=(const GifAnimation&) = delete;
@@ -43,7 +50,7 @@ class GifAnimation {
 
   ByteSink sink_;
   PixelScale scale_;
-  int fps_;
+  FrameTiming timing_;
   Palette globalPalette_;
   Palette previousPalette_;
   std::vector<uint8_t> previous_;  // the page of the last frame

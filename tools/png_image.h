@@ -7,6 +7,6 @@
 #include "tools/gif_animation.h"
 #include "tools/pixel_scale.h"
 
-// Encodes `rows` rows of page width (one page, or pages one below the other)
+// Encodes `count` pages, one below the other and each enlarged by `scale`,
 // through `sink`; throws WriteError if libpng fails or the sink throws.
-void WritePng(const ByteSink& sink, const uint8_t* pixels, int rows, const Palette& palette, PixelScale scale);
+void WritePng(const ByteSink& sink, const uint8_t* pages, int count, const Palette& palette, PixelScale scale);
