@@ -26,9 +26,11 @@ using ShowHandler = std::function<void(uint32_t frame, const uint8_t* screen, co
 void SetShowHandler(ShowHandler handler);
 
 // From the read-th call of ReadScanCode on (counting from 0) the keyboard port
-// holds code, until a later scripted event. Before any event it holds 0.
-void ScriptScanCode(uint32_t read, uint8_t code);
+// holds code, until a later scripted event. Before any event it holds 0. Up
+// to MostScriptedKeys events a run; false for one more.
+constexpr int MostScriptedKeys = 64;
+bool ScriptScanCode(uint32_t read, uint8_t code);
 
 // Escape is pressed during frame `frame` (from 0): the run shows frames 0 to
 // `frame` and then ends.
-void PressEscapeInFrame(uint32_t frame);
+bool PressEscapeInFrame(uint32_t frame);

@@ -16,7 +16,11 @@ struct ScriptedKey {
   uint32_t read;
   uint8_t code;
 };
-static std::vector<ScriptedKey> keyScript;
+// A table of fixed size: the host must not ask for memory around the intro's
+// own page requests, so that short memory ends only in the intro's runtime
+// error.
+static ScriptedKey keyScript[MostScriptedKeys];
+static int scriptedKeys = 0;
 static uint32_t readsSoFar = 0;
 static uint8_t keyboardPort = 0;  // what the port holds between events
 
@@ -27,7 +31,7 @@ void ResetHeadlessScreen() {
   palette = Palette{};
   framesShown = 0;
   showHandler = nullptr;
-  keyScript.clear();
+  scriptedKeys = 0;
   readsSoFar = 0;
   keyboardPort = 0;
 }
@@ -38,8 +42,12 @@ const Palette& CurrentPalette() { return palette; }
 uint32_t FramesShown() { return framesShown; }
 void SetShowHandler(ShowHandler handler) { showHandler = std::move(handler); }
 
-void ScriptScanCode(uint32_t read, uint8_t code) { keyScript.push_back({read, code}); }
-void PressEscapeInFrame(uint32_t frame) { ScriptScanCode(frame, EscapePressed); }
+bool ScriptScanCode(uint32_t read, uint8_t code) {
+  if (scriptedKeys == MostScriptedKeys) return false;
+  keyScript[scriptedKeys++] = {read, code};
+  return true;
+}
+bool PressEscapeInFrame(uint32_t frame) { return ScriptScanCode(frame, EscapePressed); }
 
 void SetVideoMode(uint8_t mode) {
   videoMode = mode;
@@ -61,8 +69,8 @@ void ClearPage(PageRef page) { std::memset(page.base, 0, PageSize); }
 
 uint8_t ReadScanCode() {
   // The latest scripted event at or before this read sets the port.
-  for (const ScriptedKey& key : keyScript) {
-    if (key.read == readsSoFar) keyboardPort = key.code;
+  for (int i = 0; i < scriptedKeys; ++i) {
+    if (keyScript[i].read == readsSoFar) keyboardPort = keyScript[i].code;
   }
   ++readsSoFar;
   return keyboardPort;
