@@ -29,12 +29,17 @@ step "the build's own tests"
   { grep -E "Failed|\*\*\*|tests passed" "$work/ctest.log"; tail -60 "$work/ctest.log"; fail "its tests"; }
 grep -E "tests passed" "$work/ctest.log"
 
-step "the default GIF is the advert's own first cycle"
-cycle=$("$build/tests/kettlebarn-intro-facts" | grep -oE '"framesInFirstCycle": [0-9]+' | grep -oE '[0-9]+$')
+step "the default GIF is one whole cycle of the advert's own lines"
+cycle=$("$build/tests/kettlebarn-intro-facts" | grep -oE '"framesInCycle": [0-9]+' | grep -oE '[0-9]+$')
 "$build/tools/kettlebarn-export" "$work/advert.gif" || fail "export"
+# Every second frame of the cycle, at 35 a second: the delays add up to the
+# cycle's length at 70 frames a second.
 frames=$(identify -format '%n\n' "$work/advert.gif" | head -1)
-[ "$frames" = "$cycle" ] || fail "the GIF has $frames frames, the advert's first cycle $cycle"
-echo "$frames frames, the first cycle of $(wc -l <"$work/advert/lines.txt") lines"
+[ "$frames" = $(((cycle + 1) / 2)) ] || fail "the GIF has $frames frames for a cycle of $cycle"
+centiseconds=$(($(identify -format "%T\n" "$work/advert.gif" | paste -sd+)))
+[ $((centiseconds * 70 - cycle * 100)) -le 70 ] && [ $((cycle * 100 - centiseconds * 70)) -le 70 ] ||
+  fail "the GIF plays $centiseconds cs, the cycle is $cycle frames at 70 a second"
+echo "$frames frames in $centiseconds cs: a cycle of $cycle frames of $(wc -l <"$work/advert/lines.txt") lines"
 
 step "a line too long stops the build"
 printf 'ok\n%s\n' "$(printf 'x%.0s' {1..30})" >"$work/advert/lines.txt"

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,6 +85,25 @@ static Bytes Rgb(const Bytes& page, const Palette& palette, int sx = 1, int sy =
     }
   }
   return rgb;
+}
+
+// Palette indices of any picture as 8-bit RGB.
+static Bytes RgbOf(const Bytes& indices, const Palette& palette) {
+  Bytes rgb;
+  for (uint8_t index : indices) {
+    for (int c = 0; c < 3; ++c) rgb.push_back(WidenComponent(palette[index * 3 + c]));
+  }
+  return rgb;
+}
+
+// Nearest neighbour to any size: output pixel (x, y) shows page pixel
+// (x · 320 / width, y · 200 / height), rounded down.
+static Bytes EnlargedTo(const Bytes& page, int width, int height) {
+  Bytes out;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) out.push_back(page[(y * PageHeight / height) * PageWidth + x * PageWidth / width]);
+  }
+  return out;
 }
 
 static Bytes Enlarged(const Bytes& page, int sx, int sy) {
@@ -272,36 +292,89 @@ TEST(ExportOptions, NumberFields) {
   EXPECT_EQ(NumberedName({"", 0, ""}, 7), "7");
 }
 
-TEST(ExportOptions, RangesScalesAndFormats) {
+TEST(ExportOptions, EachFormatsDefaultsPlayOneCycleAtTheIntrosSpeed) {
+  // By default every format covers one whole text cycle from frame 1, the
+  // first on the backdrop; formats with timing play it at 70 frames a second,
+  // GIF as every second frame at 35; the size is 4:3 where the format is for
+  // watching and the page's own where it is for further work.
+  struct Case {
+    std::vector<const char*> args;
+    ExportFormat format;
+    FrameAdvance advance;
+    FrameTiming timing;
+    PixelScale size;
+  };
+  const Case cases[] = {
+      {{"a.GIF"}, ExportFormat::Gif, {2, 1}, {2, 70}, {640, 480}},
+      {{"a.webp"}, ExportFormat::Webp, {1, 1}, {1, 70}, {640, 480}},
+      {{"a.mp4"}, ExportFormat::Mp4, {1, 1}, {1, 70}, {1440, 1080}},
+      {{"a.webm"}, ExportFormat::Webm, {1, 1}, {1, 70}, {1440, 1080}},
+      {{"a.mkv"}, ExportFormat::Mkv, {1, 1}, {1, 70}, {320, 200}},
+      {{"f%04d.png"}, ExportFormat::Png, {1, 1}, {1, 70}, {320, 200}},
+      {{"a.raw"}, ExportFormat::Raw, {1, 1}, {1, 70}, {320, 200}},
+      {{"-"}, ExportFormat::Raw, {1, 1}, {1, 70}, {320, 200}},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = c.args;
+    args.insert(args.begin(), "kettlebarn-export");
+    const ParsedOptions parsed = ParseExportOptions(static_cast<int>(args.size()), args.data());
+    ASSERT_EQ(parsed.error, "") << c.args[0];
+    const ExportOptions& o = parsed.options;
+    EXPECT_EQ(o.format, c.format) << c.args[0];
+    EXPECT_EQ(o.first, 1u) << c.args[0];
+    EXPECT_EQ(o.end, 1 + FramesInCycle) << c.args[0];
+    EXPECT_EQ(o.advance.intro * c.advance.output, c.advance.intro * o.advance.output) << c.args[0];
+    EXPECT_EQ(uint64_t{o.timing.seconds} * c.timing.frames, uint64_t{c.timing.seconds} * o.timing.frames) << c.args[0];
+    EXPECT_EQ(o.size.width, c.size.width) << c.args[0];
+    EXPECT_EQ(o.size.height, c.size.height) << c.args[0];
+    // Real speed: the frames written, shown for their time, last as long as
+    // the intro frames they cover at 70 a second.
+    if (o.format != ExportFormat::Raw && o.format != ExportFormat::Png) {
+      const double played = static_cast<double>(OutputFrameCount(o)) * o.timing.seconds / o.timing.frames;
+      EXPECT_NEAR(played, double{FramesInCycle} / 70, 1.0 / 70) << c.args[0];
+    }
+  }
+}
+
+TEST(ExportOptions, StepFpsSizeAndRangeTogether) {
   auto parse = [](std::vector<const char*> args) {
     args.insert(args.begin(), "kettlebarn-export");
-    return ParseExportOptions(static_cast<int>(args.size()), args.data());
+    ParsedOptions parsed = ParseExportOptions(static_cast<int>(args.size()), args.data());
+    EXPECT_EQ(parsed.error, "") << args[1];
+    return parsed.options;
   };
-  ParsedOptions gif = parse({"a.GIF"});
-  ASSERT_EQ(gif.error, "");
-  EXPECT_EQ(gif.options.format, ExportFormat::Gif);
-  EXPECT_EQ(gif.options.first, 0u);
-  EXPECT_EQ(gif.options.end, FramesInFirstCycle);
-  EXPECT_EQ(gif.options.fps, 50);
-
-  ParsedOptions raw = parse({"--frames=10:20", "-", "--scale", "3", "--aspect"});
-  ASSERT_EQ(raw.error, "");
-  EXPECT_EQ(raw.options.format, ExportFormat::Raw);
-  EXPECT_EQ(raw.options.first, 10u);
-  EXPECT_EQ(raw.options.end, 20u);
-  EXPECT_EQ(raw.options.scale, 3);
-  EXPECT_TRUE(raw.options.aspect);
-
-  ParsedOptions png = parse({"shot.png", "--frame", "7"});
-  ASSERT_EQ(png.error, "");
-  EXPECT_EQ(png.options.first, 7u);
-  EXPECT_EQ(png.options.end, 8u);
-  EXPECT_FALSE(png.options.numbered.has_value());
-
-  ParsedOptions sequence = parse({"f%04d.png"});
-  ASSERT_EQ(sequence.error, "");
-  ASSERT_TRUE(sequence.options.numbered.has_value());
-  EXPECT_EQ(sequence.options.numbered->width, 4);
+  // --step alone keeps the intro's speed.
+  ExportOptions o = parse({"a.mp4", "--step", "3", "--frames", "10:20"});
+  EXPECT_EQ(OutputFrameCount(o), 4u);
+  EXPECT_EQ(IntroFrameOf(o, 3), 19u);
+  EXPECT_EQ(o.timing.seconds * 70, 3 * o.timing.frames);
+  // --fps alone picks the frames that keep it: 25 a second of a 70-a-second
+  // intro takes frames 0, 2, 5, 8, 11, 14, 16, ...
+  o = parse({"a.gif", "--fps", "25", "--frames", "0:70"});
+  EXPECT_EQ(OutputFrameCount(o), 25u);
+  const uint32_t picked[] = {0, 2, 5, 8, 11, 14, 16};
+  for (uint32_t k = 0; k < 7; ++k) EXPECT_EQ(IntroFrameOf(o, k), picked[k]) << k;
+  EXPECT_EQ(o.timing.frames, 25u);
+  // Both: every Nth frame at F, slow motion when the user asks for it.
+  o = parse({"a.gif", "--step", "1", "--fps", "25", "--frames", "0:50"});
+  EXPECT_EQ(OutputFrameCount(o), 50u);
+  EXPECT_EQ(o.timing.seconds * 25, o.timing.frames);
+  // Sizes: given, or from the scale.
+  o = parse({"a.gif", "--size", "800x600"});
+  EXPECT_EQ(o.size.width, 800);
+  EXPECT_EQ(o.size.height, 600);
+  o = parse({"--frames=10:20", "-", "--scale", "3", "--aspect"});
+  EXPECT_EQ(o.size.width, 320 * 3 * 5);
+  EXPECT_EQ(o.size.height, 200 * 3 * 6);
+  EXPECT_EQ(o.first, 10u);
+  EXPECT_EQ(o.end, 20u);
+  o = parse({"shot.png", "--frame", "7", "--scale", "1"});
+  EXPECT_EQ(o.first, 7u);
+  EXPECT_EQ(o.end, 8u);
+  EXPECT_EQ(o.size.width, 320);
+  EXPECT_FALSE(o.numbered.has_value());
+  o = parse({"a.gif", "--frames", "0:10"});
+  EXPECT_EQ(o.first, 0u) << "frame 0 when asked for";
 }
 
 TEST(GifDelays, KeepTheRateInWholeCentiseconds) {
@@ -338,6 +411,19 @@ TEST_F(ExportTest, BadCommandLinesGiveStatus2AndWriteNothing) {
       {"a.gif", "--scale"},
       {"a.gif", "--fps", "51"},
       {"a.gif", "--fps", "0"},
+      {"a.gif", "--step", "1"},
+      {"a.gif", "--step", "0"},
+      {"a.png", "--frame", "3", "--fps", "10"},
+      {"a.raw", "--fps", "10"},
+      {"f%d.png", "--fps", "10"},
+      {"a.mp4", "--size", "641x480"},
+      {"a.webm", "--size", "640x481"},
+      {"a.webp", "--size", "16384x100"},
+      {"a.gif", "--size", "640"},
+      {"a.gif", "--size", "0x480"},
+      {"a.gif", "--size", "640x480", "--scale", "2"},
+      {"a.gif", "--size", "640x480", "--aspect"},
+      {"a.mov"},
       {"a.gif", "--colour"},
       {"a.png"},
       {"a.png", "--frames", "0:2"},
@@ -369,8 +455,8 @@ TEST_F(ExportTest, BadCommandLinesGiveStatus2AndWriteNothing) {
   }
   // The refusal of a fast GIF says why.
   EXPECT_NE(Exporter({"a.gif", "--fps", "60"}).err.find("browsers"), std::string::npos);
-  // The same rate is fine where no GIF delay is involved.
-  EXPECT_EQ(Exporter({"a.raw", "--fps", "60", "--frame", "0"}).status, 0);
+  // 50 is the most a GIF plays.
+  EXPECT_EQ(Exporter({"a.gif", "--fps", "50", "--frames", "1:3"}).status, 0);
 }
 
 TEST_F(ExportTest, HelpAndVersion) {
@@ -383,9 +469,40 @@ TEST_F(ExportTest, HelpAndVersion) {
   EXPECT_EQ(version.out.rfind("kettlebarn-export ", 0), 0u);
 }
 
+TEST_F(ExportTest, DefaultGifIsOneCycleFromTheBackdropAtRealSpeedIn640By480) {
+  // The whole cycle is long; its start stands for it here: frames 1, 3, 5,
+  // ... at 35 a second, every page pixel shown nearest-neighbour in 640 × 480.
+  const uint32_t end = 41;
+  Outcome run = Exporter({"a.gif", "--frames", "1:" + std::to_string(end)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<uint32_t> picked;
+  for (uint32_t frame = 1; frame < end; frame += 2) picked.push_back(frame);
+  const Shown shown = ShownAt(picked);
+  Outcome frames = Shell("convert a.gif -coalesce -depth 8 rgb:-");
+  ASSERT_EQ(frames.status, 0) << frames.err;
+  std::vector<Bytes> decoded = RgbFrames(frames.out, 640, 480);
+  ASSERT_EQ(decoded.size(), picked.size());
+  for (size_t i = 0; i < decoded.size(); ++i) {
+    EXPECT_TRUE(decoded[i] == RgbOf(EnlargedTo(shown.pages[i], 640, 480), shown.palette))
+        << "frame " << picked[i];
+  }
+  // 2/70 s a frame in whole centiseconds, on time over the run: 20 frames of
+  // 40 intro frames last 57 centiseconds (40 / 70 s).
+  Outcome delays = Shell("identify -format '%T\\n' a.gif");
+  const std::vector<int> cs = Numbers(delays.out);
+  EXPECT_EQ(std::accumulate(cs.begin(), cs.end(), 0), 57);
+  for (int delay : cs) EXPECT_TRUE(delay == 2 || delay == 3) << delay;
+
+  // The options' own default: frame 1 on, one whole cycle.
+  const char* args[] = {"kettlebarn-export", "a.gif"};
+  const ExportOptions defaults = ParseExportOptions(2, args).options;
+  EXPECT_EQ(defaults.first, 1u);
+  EXPECT_EQ(defaults.end, 1 + FramesInCycle);
+}
+
 TEST_F(ExportTest, GifDecodesInImageMagickToTheShownFrames) {
   Shown shown = ShownFrames(GifFirst, GifEnd);
-  Outcome run = Exporter({"a.gif", "--frames", std::to_string(GifFirst) + ":" + std::to_string(GifEnd)});
+  Outcome run = Exporter({"a.gif", "--frames", std::to_string(GifFirst) + ":" + std::to_string(GifEnd), "--step", "1", "--fps", "50", "--scale", "1"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");  // no progress line when standard error is no terminal
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"a.gif"});
@@ -404,7 +521,7 @@ TEST_F(ExportTest, GifDecodesInImageMagickToTheShownFrames) {
 
 TEST_F(ExportTest, GifDecodesInFfmpegToTheShownFramesAtTheirTimes) {
   Shown shown = ShownFrames(GifFirst, GifEnd);
-  Outcome run = Exporter({"a.gif", "--frames", std::to_string(GifFirst) + ":" + std::to_string(GifEnd), "--fps", "30"});
+  Outcome run = Exporter({"a.gif", "--frames", std::to_string(GifFirst) + ":" + std::to_string(GifEnd), "--step", "1", "--fps", "30", "--scale", "1"});
   ASSERT_EQ(run.status, 0) << run.err;
 
   Outcome frames = Shell("ffmpeg -v error -i a.gif -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -");
@@ -422,7 +539,7 @@ TEST_F(ExportTest, GifDecodesInFfmpegToTheShownFramesAtTheirTimes) {
 
 TEST_F(ExportTest, GifHoldsOnePaletteLoopsAndStoresOnlyChanges) {
   Shown shown = ShownFrames(GifFirst, GifEnd);
-  ASSERT_EQ(Exporter({"a.gif", "--frames", "0:12"}).status, 0);
+  ASSERT_EQ(Exporter({"a.gif", "--frames", "0:12", "--step", "1", "--fps", "50", "--scale", "1"}).status, 0);
   int error = 0;
   GifFileType* gif = DGifOpenFileName(Path("a.gif").c_str(), &error);
   ASSERT_NE(gif, nullptr);
@@ -490,20 +607,20 @@ TEST_F(ExportTest, GifHoldsOnePaletteLoopsAndStoresOnlyChanges) {
 
 TEST_F(ExportTest, ScaledAndFourByThreeGifs) {
   Shown shown = ShownFrames(0, 3);
-  ASSERT_EQ(Exporter({"a.gif", "--frames", "0:3", "--scale", "2"}).status, 0);
+  ASSERT_EQ(Exporter({"a.gif", "--frames", "0:3", "--step", "1", "--fps", "50", "--scale", "2"}).status, 0);
   Outcome frames = Shell("convert a.gif -coalesce -depth 8 rgb:-");
   std::vector<Bytes> decoded = RgbFrames(frames.out, 640, 400);
   ASSERT_EQ(decoded.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(decoded[i] == Rgb(shown.pages[i], shown.palette, 2, 2)) << i;
 
-  ASSERT_EQ(Exporter({"b.gif", "--frames", "1:3", "--aspect"}).status, 0);
+  ASSERT_EQ(Exporter({"b.gif", "--frames", "1:5", "--aspect"}).status, 0);
   Outcome size = Shell("identify -format '%W %H\\n' b.gif");
   EXPECT_EQ(Numbers(size.out), (std::vector<int>{1600, 1200, 1600, 1200}));
 }
 
 TEST_F(ExportTest, PngRoundTripsToTheSameIndicesAndPalette) {
   Shown shown = ShownFrames(30, 33);
-  ASSERT_EQ(Exporter({"one.png", "--frame", "31"}).status, 0);
+  ASSERT_EQ(Exporter({"one.png", "--frame", "31", "--scale", "1"}).status, 0);
   DecodedPng one = ReadIndexedPng(Path("one.png"));
   ASSERT_EQ(one.width, PageWidth);
   ASSERT_EQ(one.height, PageHeight);
@@ -536,9 +653,10 @@ TEST_F(ExportTest, LineSheetStacksEveryLineWholeInTheOrderShown) {
   const Shown shown = ShownAt(whole);
   struct Case {
     std::vector<std::string> size;
-    int sx, sy;
+    int width, height;  // of each line's band
   };
-  const Case cases[] = {{{}, 1, 1}, {{"--scale", "3"}, 3, 3}, {{"--aspect"}, 5, 6}};
+  const Case cases[] = {{{"--scale", "1"}, 320, 200}, {{"--scale", "3"}, 960, 600}, {{"--aspect"}, 1600, 1200},
+                        {{}, 640, 480}};
   for (const Case& c : cases) {
     std::vector<std::string> args = {"sheet.png", "--lines"};
     args.insert(args.end(), c.size.begin(), c.size.end());
@@ -546,14 +664,14 @@ TEST_F(ExportTest, LineSheetStacksEveryLineWholeInTheOrderShown) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"sheet.png"});
     DecodedPng sheet = ReadIndexedPng(Path("sheet.png"));
-    ASSERT_EQ(sheet.width, PageWidth * c.sx) << c.sx;
-    ASSERT_EQ(sheet.height, PageHeight * c.sy * static_cast<int>(whole.size())) << c.sy;
+    ASSERT_EQ(sheet.width, c.width);
+    ASSERT_EQ(sheet.height, c.height * static_cast<int>(whole.size()));
     ExpectWidenedPalette(sheet.palette, shown.palette);
-    const size_t band = static_cast<size_t>(PageSize) * c.sx * c.sy;
+    const size_t band = static_cast<size_t>(c.width) * c.height;
     for (size_t line = 0; line < whole.size(); ++line) {
-      const Bytes expected = Enlarged(shown.pages[line], c.sx, c.sy);
+      const Bytes expected = EnlargedTo(shown.pages[line], c.width, c.height);
       EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sheet.indices.begin() + line * band))
-          << "scale " << c.sx << " by " << c.sy << ": line " << line << " should be frame " << whole[line];
+          << c.width << "x" << c.height << ": line " << line << " should be frame " << whole[line];
     }
   }
 }

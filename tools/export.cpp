@@ -8,26 +8,41 @@
 #include <optional>
 #include <vector>
 
-#include "main/intro.h"
 #include "headless/headless.h"
+#include "main/intro.h"
 #include "screen/page.h"
 #include "text/cycle.h"
+#include "display/sharp_scale.h"
+#include "display/true_colour.h"
 #include "tools/gif_animation.h"
 #include "tools/output_file.h"
 #include "tools/png_image.h"
+#include "tools/video_file.h"
+#include "tools/webp_animation.h"
 
-bool ExportFrames(uint32_t first, uint32_t end, const FrameConsumer& consume, const KeepGoing& keepGoing) {
+bool ExportFrames(uint32_t first, uint32_t end, const FrameConsumer& consume, const KeepGoing& keepGoing,
+                  FrameAdvance advance) {
   ResetHeadlessScreen();
-  PressEscapeInFrame(end - 1);
+  // The run ends with the last frame handed over.
+  const uint64_t count = (uint64_t{end - first} * advance.output + advance.intro - 1) / advance.intro;
+  PressEscapeInFrame(static_cast<uint32_t>(first + (count - 1) * advance.intro / advance.output));
   // The show handler runs inside the core's frame, so failures are carried
   // out of it rather than thrown through the core.
   std::exception_ptr failure;
   bool stopped = false;
+  uint32_t handed = 0;  // output frames so far
+  uint64_t next = first;  // the intro frame of the next output frame
   SetShowHandler([&](uint32_t frame, const uint8_t* screen, const Palette& palette) {
-    if (frame < first || failure || stopped) return;
+    if (frame != next || failure || stopped) return;
     try {
-      consume(frame, screen, palette);
-      stopped = !keepGoing(frame - first + 1);
+      // An output frame rate above the intro's shows a frame more than once.
+      while (next == frame && next < end) {
+        consume(frame, screen, palette);
+        ++handed;
+        next = first + uint64_t{handed} * advance.intro / advance.output;
+        stopped = !keepGoing(handed);
+        if (stopped) break;
+      }
     } catch (...) {
       failure = std::current_exception();
     }
@@ -54,59 +69,139 @@ static void WriteScaledPage(const ByteSink& sink, const uint8_t* page, PixelScal
   }
 }
 
-static bool ExportGif(const ExportOptions& options, PixelScale scale, const KeepGoing& keepGoing) {
+// A sink into a file that counts what it has taken, for the progress line.
+struct CountingSink {
+  OutputFile& file;
+  uint64_t bytes = 0;
+  ByteSink Sink() {
+    return [this](const uint8_t* data, size_t size) {
+      file.Write(data, size);
+      bytes += size;
+    };
+  }
+};
+
+static KeepGoing Reporting(const ExportProgress& progress, const uint64_t& bytes) {
+  return [&progress, &bytes](uint32_t framesDone) { return progress(framesDone, bytes); };
+}
+
+static bool ExportGif(const ExportOptions& options, const ExportProgress& progress) {
   OutputFile file(options.output);
-  ByteSink sink = [&file](const uint8_t* data, size_t size) { file.Write(data, size); };
+  CountingSink counted{file};
+  ByteSink sink = counted.Sink();
   std::optional<GifAnimation> gif;
   bool done = ExportFrames(
       options.first, options.end,
       [&](uint32_t, const uint8_t* page, const Palette& palette) {
-        if (!gif) gif.emplace(sink, scale, FrameTiming{1, static_cast<uint32_t>(options.fps)}, palette);
+        if (!gif) gif.emplace(sink, options.size, options.timing, palette);
         gif->AddFrame(page, palette);
       },
-      keepGoing);
+      Reporting(progress, counted.bytes), options.advance);
   if (!done) return false;
   gif->Finish();
   file.Publish();
   return true;
 }
 
-static bool ExportRaw(const ExportOptions& options, PixelScale scale, const KeepGoing& keepGoing) {
-  if (options.output == "-") {
-    ByteSink sink = [](const uint8_t* data, size_t size) { WriteToStream(stdout, "standard output", data, size); };
-    bool done = ExportFrames(
+static bool ExportWebp(const ExportOptions& options, const ExportProgress& progress) {
+  OutputFile file(options.output);
+  CountingSink counted{file};
+  WebpAnimation webp(counted.Sink(), options.size, options.timing);
+  const uint64_t unknown = 0;  // the encoder keeps everything until it is finished
+  bool done = ExportFrames(
+      options.first, options.end,
+      [&](uint32_t, const uint8_t* page, const Palette& palette) { webp.AddFrame(page, palette); },
+      Reporting(progress, unknown), options.advance);
+  if (!done) return false;
+  webp.Finish();
+  file.Publish();
+  return true;
+}
+
+static bool ExportVideo(const ExportOptions& options, const ExportProgress& progress) {
+  OutputFile file(options.output);
+  const VideoCodec codec = options.format == ExportFormat::Mp4    ? VideoCodec::H264
+                           : options.format == ExportFormat::Webm ? VideoCodec::Vp9
+                                                                  : VideoCodec::Ffv1;
+  const int width = options.size.width, height = options.size.height;
+  VideoFile video(file.TemporaryPath(), codec, width, height, options.timing);
+  // The archive keeps every pixel's colour exact, each page pixel repeated;
+  // the videos for watching are scaled as the desktop shows the picture.
+  const bool exact = options.format == ExportFormat::Mkv;
+  SharpScale sharp;
+  if (!exact) PlanSharpScale(sharp, width, height);
+  std::vector<uint32_t> colours(256), page32(PageSize), picture(static_cast<size_t>(width) * height);
+  std::vector<uint8_t> scaledRow(static_cast<size_t>(width));
+  uint64_t bytes = 0;
+  bool done = ExportFrames(
+      options.first, options.end,
+      [&](uint32_t, const uint8_t* page, const Palette& palette) {
+        BuildTrueColourTable(palette.data(), PixelOrder::Argb, colours.data());
+        if (exact) {
+          for (int y = 0; y < height; ++y) {
+            ScaleRow(options.size, page + options.size.PageRow(y) * PageWidth, 0, width, scaledRow.data());
+            uint32_t* out = picture.data() + static_cast<size_t>(y) * width;
+            for (int x = 0; x < width; ++x) out[x] = colours[scaledRow[x]];
+          }
+        } else {
+          ConvertPage(page, colours.data(), page32.data());
+          ScalePage(sharp, page32.data(), picture.data(), width);
+        }
+        video.AddFrame(picture.data());
+        bytes = video.BytesWritten();
+      },
+      Reporting(progress, bytes), options.advance);
+  if (!done) return false;
+  video.Finish();
+  file.Publish();
+  return true;
+}
+
+static bool ExportRaw(const ExportOptions& options, const ExportProgress& progress) {
+  uint64_t bytes = 0;
+  auto writePages = [&](const ByteSink& sink) {
+    ByteSink counting = [&](const uint8_t* data, size_t size) {
+      sink(data, size);
+      bytes += size;
+    };
+    return ExportFrames(
         options.first, options.end,
-        [&](uint32_t, const uint8_t* page, const Palette&) { WriteScaledPage(sink, page, scale); }, keepGoing);
+        [&](uint32_t, const uint8_t* page, const Palette&) { WriteScaledPage(counting, page, options.size); },
+        Reporting(progress, bytes), options.advance);
+  };
+  if (options.output == "-") {
+    bool done = writePages([](const uint8_t* data, size_t size) { WriteToStream(stdout, "standard output", data, size); });
     if (std::fflush(stdout) != 0) {
       throw WriteError{std::string("cannot write to standard output: ") + std::strerror(errno)};
     }
     return done;
   }
   OutputFile file(options.output);
-  ByteSink sink = [&file](const uint8_t* data, size_t size) { file.Write(data, size); };
-  bool done = ExportFrames(
-      options.first, options.end,
-      [&](uint32_t, const uint8_t* page, const Palette&) { WriteScaledPage(sink, page, scale); }, keepGoing);
-  if (!done) return false;
+  if (!writePages([&file](const uint8_t* data, size_t size) { file.Write(data, size); })) return false;
   file.Publish();
   return true;
 }
 
-static bool ExportPng(const ExportOptions& options, PixelScale scale, const KeepGoing& keepGoing) {
+static bool ExportPng(const ExportOptions& options, const ExportProgress& progress) {
   // Every file is finished under a temporary name first; only when all are
   // written do they take their names.
   std::vector<std::unique_ptr<OutputFile>> files;
+  uint64_t bytes = 0;
   bool done = ExportFrames(
       options.first, options.end,
       [&](uint32_t frame, const uint8_t* page, const Palette& palette) {
         const std::string path = options.numbered ? NumberedName(*options.numbered, frame) : options.output;
         auto file = std::make_unique<OutputFile>(path);
-        WritePng([&file](const uint8_t* data, size_t size) { file->Write(data, size); }, page, 1, palette,
-                 scale);
+        WritePng(
+            [&](const uint8_t* data, size_t size) {
+              file->Write(data, size);
+              bytes += size;
+            },
+            page, 1, palette, options.size);
         file->Finish();
         files.push_back(std::move(file));
       },
-      keepGoing);
+      Reporting(progress, bytes), options.advance);
   if (!done) return false;
   for (auto& file : files) file->Publish();
   return true;
@@ -114,12 +209,13 @@ static bool ExportPng(const ExportOptions& options, PixelScale scale, const Keep
 
 // Every line of the advert whole, one frame a line, stacked in the order the
 // lines are shown.
-static bool ExportSheet(const ExportOptions& options, PixelScale scale, const KeepGoing& keepGoing) {
+static bool ExportSheet(const ExportOptions& options, const ExportProgress& progress) {
   OutputFile file(options.output);
   std::vector<uint8_t> sheet;
   sheet.reserve(static_cast<size_t>(LinesInCycle) * PageSize);
   Palette palette{};
   uint32_t line = 0;
+  const uint64_t bytes = 0;
   bool done = ExportFrames(
       LineWholeFrame(0), LineWholeFrame(LinesInCycle - 1) + 1,
       [&](uint32_t frame, const uint8_t* page, const Palette& shown) {
@@ -129,23 +225,28 @@ static bool ExportSheet(const ExportOptions& options, PixelScale scale, const Ke
         palette = shown;
         ++line;
       },
-      keepGoing);
+      Reporting(progress, bytes));
   if (!done) return false;
   WritePng([&file](const uint8_t* data, size_t size) { file.Write(data, size); }, sheet.data(),
-           static_cast<int>(LinesInCycle), palette, scale);
+           static_cast<int>(LinesInCycle), palette, options.size);
   file.Publish();
   return true;
 }
 
-bool RunExport(const ExportOptions& options, const KeepGoing& keepGoing) {
-  PixelScale scale = ScaleFor(options.scale, options.aspect);
+bool RunExport(const ExportOptions& options, const ExportProgress& progress) {
   switch (options.format) {
     case ExportFormat::Gif:
-      return ExportGif(options, scale, keepGoing);
+      return ExportGif(options, progress);
     case ExportFormat::Png:
-      return options.lines ? ExportSheet(options, scale, keepGoing) : ExportPng(options, scale, keepGoing);
+      return options.lines ? ExportSheet(options, progress) : ExportPng(options, progress);
     case ExportFormat::Raw:
-      return ExportRaw(options, scale, keepGoing);
+      return ExportRaw(options, progress);
+    case ExportFormat::Webp:
+      return ExportWebp(options, progress);
+    case ExportFormat::Mp4:
+    case ExportFormat::Webm:
+    case ExportFormat::Mkv:
+      return ExportVideo(options, progress);
   }
   return false;
 }

@@ -7,17 +7,24 @@
 #include "display/vga_palette.h"
 #include "tools/export_options.h"
 
-// Called with every frame in the range as it reached the screen.
+// Called with every frame handed over, as it reached the screen.
 using FrameConsumer = std::function<void(uint32_t frame, const uint8_t* page, const Palette& palette)>;
 // Called after each frame handed over; returning false stops the run.
 using KeepGoing = std::function<bool(uint32_t framesDone)>;
 
-// Runs a fresh intro from its start-up to frame end − 1 and hands frames
-// first to end − 1 to `consume`. Whatever `consume` throws ends the run and is
-// thrown on; returns false when `keepGoing` stopped it.
-bool ExportFrames(uint32_t first, uint32_t end, const FrameConsumer& consume, const KeepGoing& keepGoing);
+// Runs a fresh intro from its start-up up to frame end − 1 and hands frames
+// from `first` on to `consume`: every one, or those `advance` picks (output
+// frame k is intro frame first + k × intro / output). Whatever `consume`
+// throws ends the run and is thrown on; returns false when `keepGoing`
+// stopped it.
+bool ExportFrames(uint32_t first, uint32_t end, const FrameConsumer& consume, const KeepGoing& keepGoing,
+                  FrameAdvance advance = {});
+
+// Told after each frame written how many are done and how many bytes the
+// output holds so far; returning false stops the export.
+using ExportProgress = std::function<bool(uint32_t framesDone, uint64_t bytesSoFar)>;
 
 // Writes the frames the options select to their output, whole or not at all.
-// Throws WriteError; returns false when `keepGoing` stopped it (nothing is
+// Throws WriteError; returns false when `progress` stopped it (nothing is
 // left behind then either).
-bool RunExport(const ExportOptions& options, const KeepGoing& keepGoing);
+bool RunExport(const ExportOptions& options, const ExportProgress& progress);

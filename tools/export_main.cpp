@@ -20,13 +20,13 @@ static void StopOn(int signal) {
   if (std::signal(signal, OnStopSignal) == SIG_IGN) std::signal(signal, SIG_IGN);
 }
 
-// Frames done of the total, the rate and the time left, a few times a second,
-// on one line of the terminal.
+// Frames done of the total, the rate, the time left and the size the output
+// is heading for, a few times a second, on one line of the terminal.
 class Progress {
  public:
   Progress(uint32_t total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
 
-  void Update(uint32_t done) {
+  void Update(uint32_t done, uint64_t bytes) {
     if (!shown_) return;
     auto now = std::chrono::steady_clock::now();
     if (done < total_ && now - lastShown_ < std::chrono::milliseconds(250)) return;
@@ -35,6 +35,11 @@ class Progress {
     double rate = seconds > 0 ? done / seconds : 0;
     double left = rate > 0 ? (total_ - done) / rate : 0;
     std::fprintf(stderr, "\r\033[Kframe %u of %u, %.0f frames/s, %.0f s left", done, total_, rate, left);
+    // Formats that hold everything back until the end tell nothing before.
+    if (bytes > 0 && done > 0) {
+      const double expected = static_cast<double>(bytes) / done * total_;
+      std::fprintf(stderr, ", about %.1f MB in all", expected / 1e6);
+    }
     std::fflush(stderr);
   }
 
@@ -78,9 +83,9 @@ int main(int argc, char** argv) {
   StopOn(SIGHUP);
 
   try {
-    Progress progress(options.end - options.first);
-    bool done = RunExport(options, [&progress](uint32_t framesDone) {
-      progress.Update(framesDone);
+    Progress progress(OutputFrameCount(options));
+    bool done = RunExport(options, [&progress](uint32_t framesDone, uint64_t bytesSoFar) {
+      progress.Update(framesDone, bytesSoFar);
       return stopSignal == 0;
     });
     if (!done) {

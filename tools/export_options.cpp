@@ -7,30 +7,42 @@
 
 // Frame numbers beyond this are refused rather than run for days.
 constexpr uint32_t HighestFrame = 100000000;
-constexpr int HighestRate = 1000;
+constexpr uint32_t HighestRate = 1000;
+constexpr uint32_t HighestStep = 1000;
 constexpr int HighestFieldWidth = 20;
-// libpng writes no taller image, and the readers built on it take none.
-constexpr uint32_t TallestPng = 1000000;
 
 std::string ExportUsage() {
-  return "usage: kettlebarn-export OUTPUT [--frames A:B | --frame N] [--fps F] [--scale K] [--aspect]\n"
-         "       kettlebarn-export NAME.png --lines [--scale K] [--aspect]\n"
+  const std::string cycle = std::to_string(FramesInCycle);
+  return "usage: kettlebarn-export OUTPUT [--frames A:B | --frame N | --lines] [--step N] [--fps F]\n"
+         "                         [--size WxH | --scale K [--aspect]]\n"
          "\n"
-         "Runs the intro without a display and writes frames A to B-1 (default: the\n"
-         "first whole cycle of the text lines, 0:" + std::to_string(FramesInFirstCycle) + ").\n"
-         "The format follows OUTPUT:\n"
-         "  NAME.gif          an animated GIF that loops forever\n"
-         "  NAME.png          one frame as an indexed PNG (choose it with --frame N)\n"
-         "  NAME%05d.png      one indexed PNG per frame, numbered by frame\n"
-         "  NAME.raw, -       the pages back to back, one byte a pixel (- is standard output)\n"
+         "Runs the intro without a display and writes its frames. The format follows OUTPUT:\n"
+         "  NAME.gif       animated GIF, looping: every second frame at 35 a second, 640x480\n"
+         "  NAME.webp      animated lossless WebP, looping: 70 frames a second, 640x480\n"
+         "  NAME.mp4       H.264 video (plays in browsers and on video sites): 70 a second, 1440x1080\n"
+         "  NAME.webm      VP9 video: 70 a second, 1440x1080\n"
+         "  NAME.mkv       lossless FFV1 video, exact pixels for archives: 70 a second, 320x200\n"
+         "  NAME.png       one frame (choose it with --frame N), 640x480\n"
+         "  NAME%05d.png   one PNG per frame, numbered by frame, 320x200\n"
+         "  NAME.raw, -    the pages back to back, one byte a pixel (- is standard output), 320x200\n"
          "\n"
-         "  --frames A:B   frames A to B-1, counted from 0\n"
+         "By default the frames are one whole cycle of the text lines from frame 1, the\n"
+         "first on the backdrop: 1:" + std::to_string(1 + FramesInCycle) + ", " + cycle + " frames, " +
+         std::to_string(FramesInCycle / IntroFramesPerSecond) + "." +
+         std::to_string(FramesInCycle % IntroFramesPerSecond * 10 / IntroFramesPerSecond) +
+         " s at the intro's 70 frames a second.\n"
+         "  --frames A:B   frames A to B-1, counted from 0 (frame 0 is drawn before the backdrop)\n"
          "  --frame N      frame N alone\n"
-         "  --lines        every text line in full, one frame a line, top to bottom in\n"
-         "                 the order they are shown, in one PNG (frames of the first cycle)\n"
-         "  --fps F        GIF playback rate, 1 to 50 (default 50)\n"
-         "  --scale K      enlarge every pixel K times, 1 to 16 (default 1)\n"
-         "  --aspect       make every pixel 5 wide and 6 tall per unit of scale (4:3)\n"
+         "  --lines        every text line whole, one frame a line, top to bottom in the\n"
+         "                 order they are shown, in one PNG\n"
+         "  --step N       every Nth frame; played at 70/N a second, the intro's own speed\n"
+         "  --fps F        play at F frames a second (GIF: 1 to 50); alone, it picks the frames\n"
+         "                 that keep the intro's speed; with --step, every Nth frame at F\n"
+         "  --size WxH     the picture's size: pixels are repeated (GIF, WebP, PNG, raw,\n"
+         "                 MKV: the colours stay exact) or scaled sharply, then smoothly (MP4,\n"
+         "                 WebM; sizes even)\n"
+         "  --scale K      every pixel K times as large, 1 to 16\n"
+         "  --aspect       every pixel 5 wide and 6 tall per unit of scale: the display's 4:3\n"
          "  --help         this text\n"
          "  --version      the program's version\n"
          "\n"
@@ -96,21 +108,106 @@ static std::string LowerExtension(const std::string& path) {
   return extension;
 }
 
-// Checks what the options say together, once each has been read.
-static std::string CheckCombination(ExportOptions& options, bool rangeGiven) {
+static bool ParseSize(const std::string& text, PixelScale* size) {
+  const size_t x = text.find_first_of("xX");
+  uint32_t width, height;
+  if (x == std::string::npos || !ParseNumber(text.substr(0, x), 1, 1000000, &width) ||
+      !ParseNumber(text.substr(x + 1), 1, 1000000, &height)) {
+    return false;
+  }
+  *size = {static_cast<int>(width), static_cast<int>(height)};
+  return true;
+}
+
+uint32_t OutputFrameCount(const ExportOptions& options) {
+  const uint64_t span = options.end - options.first;
+  return static_cast<uint32_t>((span * options.advance.output + options.advance.intro - 1) / options.advance.intro);
+}
+
+uint32_t IntroFrameOf(const ExportOptions& options, uint32_t k) {
+  return options.first + static_cast<uint32_t>(uint64_t{k} * options.advance.intro / options.advance.output);
+}
+
+static bool IsVideo(ExportFormat format) {
+  return format == ExportFormat::Mp4 || format == ExportFormat::Webm || format == ExportFormat::Mkv;
+}
+
+static bool HasTiming(ExportFormat format) { return format == ExportFormat::Gif || format == ExportFormat::Webp || IsVideo(format); }
+
+static const char* FormatName(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::Gif: return "GIF";
+    case ExportFormat::Png: return "PNG";
+    case ExportFormat::Raw: return "raw pages";
+    case ExportFormat::Webp: return "WebP";
+    case ExportFormat::Mp4: return "MP4";
+    case ExportFormat::Webm: return "WebM";
+    case ExportFormat::Mkv: return "MKV";
+  }
+  return "";
+}
+
+// The size each format is watched at unless told otherwise: 4:3 where the
+// format is for watching, the page itself where it is for further work.
+static PixelScale DefaultSize(const ExportOptions& options) {
+  switch (options.format) {
+    case ExportFormat::Gif:
+    case ExportFormat::Webp:
+      return {640, 480};
+    case ExportFormat::Png:
+      return options.numbered ? PixelScale{} : PixelScale{640, 480};
+    case ExportFormat::Mp4:
+    case ExportFormat::Webm:
+      return {1440, 1080};
+    case ExportFormat::Raw:
+    case ExportFormat::Mkv:
+      return {};
+  }
+  return {};
+}
+
+// The largest picture each format takes.
+static PixelScale LargestSize(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::Gif: return {65535, 65535};
+    case ExportFormat::Webp: return {16383, 16383};
+    case ExportFormat::Png: return {1000000, 1000000};  // what libpng and its readers take
+    case ExportFormat::Mp4:
+    case ExportFormat::Webm:
+    case ExportFormat::Mkv: return {8192, 8192};
+    case ExportFormat::Raw: return {65535, 65535};
+  }
+  return {};
+}
+
+struct Given {
+  bool range = false, step = false, fps = false, scale = false, aspect = false, size = false;
+  uint32_t stepValue = 1, fpsValue = 0, scaleValue = 1;
+};
+
+// Checks what the options say together, once each has been read, and fills
+// in what follows from them.
+static std::string CheckCombination(ExportOptions& options, const Given& given) {
   if (options.output == "-") {
     options.format = ExportFormat::Raw;
   } else {
-    std::string extension = LowerExtension(options.output);
-    if (extension == ".gif") {
-      options.format = ExportFormat::Gif;
-    } else if (extension == ".png") {
-      options.format = ExportFormat::Png;
-    } else if (extension == ".raw") {
-      options.format = ExportFormat::Raw;
-    } else {
+    static const struct {
+      const char* extension;
+      ExportFormat format;
+    } Extensions[] = {{".gif", ExportFormat::Gif},   {".png", ExportFormat::Png},   {".raw", ExportFormat::Raw},
+                      {".webp", ExportFormat::Webp}, {".mp4", ExportFormat::Mp4},   {".webm", ExportFormat::Webm},
+                      {".mkv", ExportFormat::Mkv}};
+    const std::string extension = LowerExtension(options.output);
+    bool known = false;
+    for (const auto& entry : Extensions) {
+      if (extension == entry.extension) {
+        options.format = entry.format;
+        known = true;
+      }
+    }
+    if (!known) {
       return "cannot tell the format of '" + options.output +
-             "': OUTPUT must end in .gif, .png or .raw, or be - for standard output";
+             "': OUTPUT must end in .gif, .webp, .mp4, .webm, .mkv, .png or .raw, or be - for standard output";
     }
     std::string error;
     options.numbered = FindNumberField(options.output, &error);
@@ -119,30 +216,71 @@ static std::string CheckCombination(ExportOptions& options, bool rangeGiven) {
       return "'" + options.output + "': a number field is for PNG files only, one per frame";
     }
   }
+
+  const std::string format = FormatName(options.format);
+  if (given.fps && !HasTiming(options.format)) {
+    return "--fps: " + format + " has no timing; a frame rate is for GIF, WebP and video";
+  }
+  if (given.size && (given.scale || given.aspect)) return "give --size, or --scale and --aspect, not both";
+  if (given.size) {
+    // options.size was read already.
+  } else if (given.scale || given.aspect) {
+    options.size = ScaleFor(static_cast<int>(given.scaleValue), given.aspect);
+  } else {
+    options.size = DefaultSize(options);
+  }
+  const PixelScale largest = LargestSize(options.format);
+  if (options.size.width > largest.width || options.size.height > largest.height) {
+    return std::to_string(options.size.width) + "x" + std::to_string(options.size.height) + " is larger than " +
+           format + " takes: " + std::to_string(largest.width) + "x" + std::to_string(largest.height) + " at most";
+  }
+  if ((options.format == ExportFormat::Mp4 || options.format == ExportFormat::Webm) &&
+      (options.size.width % 2 != 0 || options.size.height % 2 != 0)) {
+    return std::to_string(options.size.width) + "x" + std::to_string(options.size.height) + ": " + format +
+           " video stores colour at half the size, so its width and height must be even";
+  }
+
   if (options.lines) {
     if (options.format != ExportFormat::Png || options.numbered) {
       return "--lines writes one PNG: OUTPUT must be a name such as sheet.png, without a number field";
     }
-    if (rangeGiven) return "--lines chooses its own frames, one for each line: leave out --frame and --frames";
-    uint64_t rows = uint64_t{LinesInCycle} * ScaleFor(options.scale, options.aspect).height;
-    if (rows > TallestPng) {
+    if (given.range) return "--lines chooses its own frames, one for each line: leave out --frame and --frames";
+    if (given.step) return "--lines chooses its own frames, one for each line: leave out --step";
+    const uint64_t rows = uint64_t{LinesInCycle} * static_cast<uint64_t>(options.size.height);
+    if (rows > static_cast<uint64_t>(LargestSize(ExportFormat::Png).height)) {
       return "--lines at this size makes a PNG " + std::to_string(rows) + " pixels tall, more than the " +
-             std::to_string(TallestPng) + " that PNG readers take: choose a smaller --scale";
+             std::to_string(LargestSize(ExportFormat::Png).height) + " that PNG readers take: choose a smaller size";
     }
     // The frames the run goes through, for the progress line.
     options.first = LineWholeFrame(0);
     options.end = LineWholeFrame(LinesInCycle - 1) + 1;
     return "";
   }
-  if (options.format == ExportFormat::Gif && options.fps > HighestGifRate) {
-    return "--fps " + std::to_string(options.fps) +
-           " is too fast for GIF: its delays are whole centiseconds and browsers play delays below 2 as 10, "
-           "so 50 is the most";
+
+  // Which frames, and how fast they play: at the intro's own speed unless
+  // both --step and --fps say otherwise. GIF cannot show 70 a second, so it
+  // takes every second frame by default.
+  const uint32_t step = given.step ? given.stepValue : options.format == ExportFormat::Gif ? 2 : 1;
+  if (given.fps && !given.step) {
+    options.advance = {IntroFramesPerSecond, given.fpsValue};
+    options.timing = {1, given.fpsValue};
+  } else if (given.fps) {
+    options.advance = {step, 1};
+    options.timing = {1, given.fpsValue};
+  } else {
+    options.advance = {step, 1};
+    options.timing = {step, IntroFramesPerSecond};
   }
-  if (options.format == ExportFormat::Png && !options.numbered && options.end - options.first != 1) {
-    return rangeGiven ? "a single PNG holds one frame: give --frame N, or a number field such as "
-                        "frame%05d.png for one file per frame"
-                      : "a single PNG holds one frame: choose it with --frame N";
+  if (options.format == ExportFormat::Gif &&
+      uint64_t{options.timing.frames} > uint64_t{HighestGifRate} * options.timing.seconds) {
+    return std::string(given.fps ? "--fps " + std::to_string(given.fpsValue) : "every frame at 70 a second") +
+           " is too fast for GIF: its delays are whole centiseconds and browsers play delays below 2 as 10, so "
+           "50 frames a second is the most (the default takes every second frame at 35)";
+  }
+  if (options.format == ExportFormat::Png && !options.numbered && OutputFrameCount(options) != 1) {
+    return given.range ? "a single PNG holds one frame: give --frame N, or a number field such as "
+                         "frame%05d.png for one file per frame"
+                       : "a single PNG holds one frame: choose it with --frame N";
   }
   return "";
 }
@@ -150,8 +288,9 @@ static std::string CheckCombination(ExportOptions& options, bool rangeGiven) {
 ParsedOptions ParseExportOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
   ExportOptions& options = parsed.options;
-  options.end = FramesInFirstCycle;
-  bool rangeGiven = false, fpsGiven = false, scaleGiven = false;
+  options.first = 1;
+  options.end = 1 + FramesInCycle;
+  Given given;
   bool outputGiven = false;
   auto fail = [&](std::string message) {
     parsed.error = std::move(message);
@@ -176,6 +315,11 @@ ParsedOptions ParseExportOptions(int argc, const char* const* argv) {
       value = argv[++i];
       return true;
     };
+    auto once = [&](bool& seen) {
+      const bool twice = seen;
+      seen = true;
+      return !twice;
+    };
 
     if (name == "--help" || name == "-h") {
       options.help = true;
@@ -183,13 +327,12 @@ ParsedOptions ParseExportOptions(int argc, const char* const* argv) {
       options.version = true;
     } else if (name == "--aspect") {
       if (hasValue) return fail("--aspect takes no value");
-      options.aspect = true;
+      given.aspect = true;
     } else if (name == "--lines") {
       if (hasValue) return fail("--lines takes no value");
       options.lines = true;
     } else if (name == "--frames" || name == "--frame") {
-      if (rangeGiven) return fail("give one --frames or --frame, not several");
-      rangeGiven = true;
+      if (!once(given.range)) return fail("give one --frames or --frame, not several");
       if (!takeValue()) return fail(name + " needs a value");
       if (name == "--frame") {
         uint32_t n;
@@ -211,22 +354,26 @@ ParsedOptions ParseExportOptions(int argc, const char* const* argv) {
         options.first = a;
         options.end = b;
       }
+    } else if (name == "--step") {
+      if (!once(given.step)) return fail("--step given twice");
+      if (!takeValue() || !ParseNumber(value, 1, HighestStep, &given.stepValue)) {
+        return fail("--step wants a whole number from 1 to " + std::to_string(HighestStep));
+      }
     } else if (name == "--fps") {
-      if (fpsGiven) return fail("--fps given twice");
-      fpsGiven = true;
-      uint32_t n;
-      if (!takeValue() || !ParseNumber(value, 1, HighestRate, &n)) {
+      if (!once(given.fps)) return fail("--fps given twice");
+      if (!takeValue() || !ParseNumber(value, 1, HighestRate, &given.fpsValue)) {
         return fail("--fps wants a whole number of frames a second from 1 to " + std::to_string(HighestRate));
       }
-      options.fps = static_cast<int>(n);
     } else if (name == "--scale") {
-      if (scaleGiven) return fail("--scale given twice");
-      scaleGiven = true;
-      uint32_t n;
-      if (!takeValue() || !ParseNumber(value, 1, HighestScale, &n)) {
+      if (!once(given.scale)) return fail("--scale given twice");
+      if (!takeValue() || !ParseNumber(value, 1, HighestScale, &given.scaleValue)) {
         return fail("--scale wants a whole number from 1 to " + std::to_string(HighestScale));
       }
-      options.scale = static_cast<int>(n);
+    } else if (name == "--size") {
+      if (!once(given.size)) return fail("--size given twice");
+      if (!takeValue() || !ParseSize(value, &options.size)) {
+        return fail("--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '" + value + "'");
+      }
     } else if (arg.size() > 1 && arg[0] == '-') {
       return fail("unknown option '" + arg + "' (try --help)");
     } else {
@@ -238,6 +385,6 @@ ParsedOptions ParseExportOptions(int argc, const char* const* argv) {
   }
   if (options.help || options.version) return parsed;
   if (!outputGiven) return fail("no OUTPUT given (try --help)");
-  parsed.error = CheckCombination(options, rangeGiven);
+  parsed.error = CheckCombination(options, given);
   return parsed;
 }

@@ -1,13 +1,16 @@
-// The exporter's command line: what to write, which frames, at what size.
-// Read by kettlebarn-export's main; the tests check its verdicts directly.
+// The exporter's command line: what to write, which frames, how fast, at
+// what size. Read by kettlebarn-export's main; the tests check its verdicts
+// directly.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "text/cycle.h"
+#include "tools/gif_animation.h"
+#include "tools/pixel_scale.h"
 
-enum class ExportFormat { Gif, Png, Raw };
+enum class ExportFormat { Gif, Png, Raw, Webp, Mp4, Webm, Mkv };
 
 // A file name holding one printf-style number field (%d or %0Nd): the text
 // before it, its width (0 for none) and the text after it.
@@ -17,24 +20,39 @@ struct NumberField {
   std::string after;
 };
 
+// Which intro frames become output frames: output frame k shows intro frame
+// first + k × intro / output, rounded down. 2/1 takes every second frame;
+// 70/25 picks frames for 25 a second at the intro's own speed.
+struct FrameAdvance {
+  uint32_t intro = 1;
+  uint32_t output = 1;
+};
+
 struct ExportOptions {
   std::string output;           // a path, or "-" for standard output
   ExportFormat format = ExportFormat::Raw;
   std::optional<NumberField> numbered;  // PNG only: one file per frame
-  uint32_t first = 0;           // frames first to end − 1
+  uint32_t first = 0;           // intro frames first to end − 1 are covered
   uint32_t end = 0;
-  int fps = 50;
-  int scale = 1;
-  bool aspect = false;          // pixels 5 wide and 6 tall per unit of scale
+  FrameAdvance advance;         // which of them are written
+  FrameTiming timing;           // how long each written frame shows, where the format has timing
+  PixelScale size;              // the written picture
   bool lines = false;           // one PNG: every line whole, a frame each, stacked
   bool help = false;
   bool version = false;
 };
 
+// The intro's own rate, the refresh of the PC's display mode.
+constexpr uint32_t IntroFramesPerSecond = 70;
 // Above this the delays of a GIF fall below 2 centiseconds, which browsers
 // play as 10.
-constexpr int HighestGifRate = 50;
+constexpr uint32_t HighestGifRate = 50;
 constexpr int HighestScale = 16;
+
+// Output frames that cover intro frames first to end − 1, and the intro frame
+// shown in output frame k.
+uint32_t OutputFrameCount(const ExportOptions& options);
+uint32_t IntroFrameOf(const ExportOptions& options, uint32_t k);
 
 struct ParsedOptions {
   ExportOptions options;

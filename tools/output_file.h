@@ -19,6 +19,10 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
+  // The temporary file's name, for writers that open the file themselves
+  // (the video muxer); Write is not used then.
+  const std::string& TemporaryPath() const { return temporary_; }
+
   // Writes bytes; throws WriteError.
   void Write(const void* data, size_t size);
   // Flushes, syncs and closes the temporary file; throws WriteError. The file

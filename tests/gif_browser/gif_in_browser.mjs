@@ -1,10 +1,11 @@
 // The animated GIF of a whole cycle as a browser plays it: Chromium's own
-// decoder must see every frame, 20 ms each (50 a second), looping forever.
+// decoder must see every frame, for as long as the cycle lasts at the
+// intro's own speed, looping forever.
 // Run by run_gif_test.sh with
 //   KETTLEBARN_EXPORT         the exporter
 //   KETTLEBARN_INTRO_FACTS    the tool that prints the intro's figures (the
-//                             length of the first whole cycle, which the
-//                             exporter writes by default)
+//                             length of a cycle, which the exporter writes by
+//                             default)
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -14,7 +15,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium } from "playwright-core";
 
-const { framesInFirstCycle } = JSON.parse(execFileSync(process.env.KETTLEBARN_INTRO_FACTS, { encoding: "utf8" }));
+const { framesInCycle } = JSON.parse(execFileSync(process.env.KETTLEBARN_INTRO_FACTS, { encoding: "utf8" }));
 
 let browser, server, baseUrl;
 
@@ -46,7 +47,7 @@ after(async () => {
   server?.close();
 });
 
-test("a whole cycle plays at 50 frames a second and loops forever", async () => {
+test("a whole cycle plays for its length at real speed and loops forever", async () => {
   const page = await browser.newPage();
   await page.goto(`${baseUrl}/`);
   const seen = await page.evaluate(async () => {
@@ -65,7 +66,13 @@ test("a whole cycle plays at 50 frames a second and loops forever", async () => 
     }
     return { frames: track.frameCount, loops: String(track.repetitionCount), durations, size };
   });
-  assert.deepEqual(seen, {
-    frames: framesInFirstCycle, loops: "Infinity", durations: { 20000: framesInFirstCycle }, size: "320x200",
-  });
+  // Every second frame of a cycle, 2/70 s each as whole centiseconds of 2
+  // and 3 (the browser's durations are in microseconds), together as long
+  // as the cycle at the intro's 70 frames a second.
+  assert.equal(seen.frames, Math.ceil(framesInCycle / 2));
+  assert.equal(seen.loops, "Infinity");
+  assert.equal(seen.size, "640x480");
+  assert.deepEqual(Object.keys(seen.durations).sort(), ["20000", "30000"]);
+  const played = 20000 * seen.durations[20000] + 30000 * seen.durations[30000];
+  assert.ok(Math.abs(played - framesInCycle / 70 * 1e6) <= 10000, `plays ${played} µs`);
 });
