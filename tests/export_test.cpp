@@ -1,6 +1,6 @@
-// kettlebarn-export: its command line, and its GIF, PNG and raw output and its
-// sheet of the lines checked against the frames a headless run shows, decoded
-// by ImageMagick, ffmpeg, giflib and libpng.
+// kettlebarn-export: its command line, its GIF, PNG, raw, video and WebP output
+// and its sheet of the lines, checked against the frames a headless run shows,
+// decoded by ImageMagick, ffmpeg, the WebP tools, giflib and libpng.
 #include <dirent.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -754,4 +754,112 @@ TEST_F(ExportTest, StoppedExportLeavesNoFile) {
   Outcome run = Shell(Export({"a.gif", "--frames", "0:100000000"}) + " & sleep 0.5; kill -TERM $!; wait $!");
   EXPECT_EQ(run.status, 128 + SIGTERM);
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+}
+
+// Video and animated WebP, decoded by ffmpeg, ImageMagick and the WebP tools.
+
+// The mean difference of two RGB pictures, per component.
+static double MeanDifference(const Bytes& a, const Bytes& b) {
+  EXPECT_EQ(a.size(), b.size());
+  uint64_t sum = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) sum += static_cast<uint64_t>(std::abs(a[i] - b[i]));
+  return a.empty() ? 0 : static_cast<double>(sum) / static_cast<double>(a.size());
+}
+
+TEST_F(ExportTest, LosslessMkvDecodesToExactlyTheShownFrames) {
+  Shown shown = ShownFrames(1, 13);
+  ASSERT_EQ(Exporter({"a.mkv", "--frames", "1:13"}).status, 0);
+  ASSERT_EQ(Exporter({"big.mkv", "--frames", "1:13", "--size", "640x400"}).status, 0);
+  EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"a.mkv", "big.mkv"}));
+
+  Outcome stream = Shell("ffprobe -v error -count_frames -show_entries stream=codec_name,width,height,r_frame_rate,nb_read_frames -of csv=p=0 a.mkv");
+  ASSERT_EQ(stream.status, 0) << stream.err;
+  EXPECT_EQ(stream.out, "ffv1,320,200,70/1,12\n");
+  Outcome frames = Shell("ffmpeg -v error -i a.mkv -f rawvideo -pix_fmt rgb24 -");
+  ASSERT_EQ(frames.status, 0) << frames.err;
+  std::vector<Bytes> decoded = RgbFrames(frames.out, PageWidth, PageHeight);
+  ASSERT_EQ(decoded.size(), shown.pages.size());
+  for (size_t i = 0; i < decoded.size(); ++i) {
+    EXPECT_TRUE(decoded[i] == Rgb(shown.pages[i], shown.palette)) << "frame " << 1 + i;
+  }
+  Outcome big = Shell("ffmpeg -v error -i big.mkv -f rawvideo -pix_fmt rgb24 -");
+  ASSERT_EQ(big.status, 0) << big.err;
+  decoded = RgbFrames(big.out, 640, 400);
+  ASSERT_EQ(decoded.size(), shown.pages.size());
+  for (size_t i = 0; i < decoded.size(); ++i) {
+    EXPECT_TRUE(decoded[i] == RgbOf(EnlargedTo(shown.pages[i], 640, 400), shown.palette)) << "frame " << 1 + i;
+  }
+}
+
+TEST_F(ExportTest, VideosForWatchingAreHdAtTheIntrosRateAndShowItsFrames) {
+  // Frame 1 and frame 13 differ (letters come in), so a decoded frame that
+  // is nearer its own page than another shows the right one.
+  Shown shown = ShownAt({1, 13});
+  struct Case {
+    const char* name;
+    const char* stream;
+  };
+  const Case cases[] = {
+      {"a.mp4", "h264,High,1440,1080,yuv420p,bt709,70/1,13\n"},
+      {"a.webm", "vp9,Profile 0,1440,1080,yuv420p,bt709,70/1,13\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Exporter({c.name, "--frames", "1:14"}).status, 0) << c.name;
+    Outcome stream = Shell(std::string("ffprobe -v error -count_frames -show_entries "
+                                       "stream=codec_name,profile,width,height,pix_fmt,color_space,r_frame_rate,nb_read_frames "
+                                       "-of csv=p=0 ") + c.name);
+    ASSERT_EQ(stream.status, 0) << stream.err;
+    EXPECT_EQ(stream.out, c.stream) << c.name;
+    // The first and last frames, brought back to the page's size.
+    Outcome frames = Shell(std::string("ffmpeg -v error -i ") + c.name +
+                           " -vf 'select=eq(n\\,0)+eq(n\\,12),scale=320:200:flags=area' -fps_mode passthrough "
+                           "-f rawvideo -pix_fmt rgb24 -");
+    ASSERT_EQ(frames.status, 0) << frames.err;
+    std::vector<Bytes> decoded = RgbFrames(frames.out, PageWidth, PageHeight);
+    ASSERT_EQ(decoded.size(), 2u) << c.name;
+    const Bytes first = Rgb(shown.pages[0], shown.palette), last = Rgb(shown.pages[1], shown.palette);
+    EXPECT_LT(MeanDifference(decoded[0], first), 4) << c.name;
+    EXPECT_LT(MeanDifference(decoded[0], first), MeanDifference(decoded[0], last)) << c.name;
+    EXPECT_LT(MeanDifference(decoded[1], last), 4) << c.name;
+    EXPECT_LT(MeanDifference(decoded[1], last), MeanDifference(decoded[1], first)) << c.name;
+  }
+  // The MP4's index comes before its data, so that playing starts at once.
+  const std::string mp4 = ReadFile(Path("a.mp4"));
+  ASSERT_NE(mp4.find("moov"), std::string::npos);
+  EXPECT_LT(mp4.find("moov"), mp4.find("mdat"));
+}
+
+TEST_F(ExportTest, WebpIsALosslessLoopingAnimationOfTheShownFrames) {
+  Shown shown = ShownFrames(1, 13);
+  ASSERT_EQ(Exporter({"a.webp", "--frames", "1:13", "--size", "320x200"}).status, 0);
+  Outcome info = Shell("webpmux -info a.webp");
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("Loop Count : 0"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Number of frames: 12"), std::string::npos) << info.out;
+  // Durations in whole milliseconds adding up to 12 frames at 70 a second.
+  int played = 0, listed = 0;
+  std::istringstream lines(info.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string number, width, height, alpha, x, y;
+    int duration;
+    if (fields >> number >> width >> height >> alpha >> x >> y >> duration && number.back() == ':') {
+      played += duration;
+      ++listed;
+      EXPECT_NE(line.find("lossless"), std::string::npos) << line;
+    }
+  }
+  EXPECT_EQ(listed, 12);
+  EXPECT_NEAR(played, 12 * 1000 / 70, 1);
+  Outcome frames = Shell("convert a.webp -coalesce -depth 8 rgb:-");
+  ASSERT_EQ(frames.status, 0) << frames.err;
+  std::vector<Bytes> decoded = RgbFrames(frames.out, PageWidth, PageHeight);
+  ASSERT_EQ(decoded.size(), shown.pages.size());
+  for (size_t i = 0; i < decoded.size(); ++i) {
+    EXPECT_TRUE(decoded[i] == Rgb(shown.pages[i], shown.palette)) << "frame " << 1 + i;
+  }
+  // Smaller than the GIF of the same frames at the same size and speed.
+  ASSERT_EQ(Exporter({"same.gif", "--frames", "1:141"}).status, 0);
+  ASSERT_EQ(Exporter({"same.webp", "--frames", "1:141", "--step", "2"}).status, 0);
+  EXPECT_LT(ReadFile(Path("same.webp")).size(), ReadFile(Path("same.gif")).size());
 }
