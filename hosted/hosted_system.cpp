@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hosted/error_stop.h"
 #include "hosted/page_blocks.h"
 #include "main/runtime_error.h"
 #include "screen/system.h"
@@ -25,10 +26,15 @@ bool RequestPageBlock(PageRef* page) {
   return true;
 }
 
+static RuntimeErrorHandler errorHandler = nullptr;
+
+void SetRuntimeErrorHandler(RuntimeErrorHandler handler) { errorHandler = handler; }
+
 void StopWithRuntimeError(uint8_t code, uint16_t site) {
   // No segments here: segment 0000, and the failing start-up step as offset.
   char message[RuntimeErrorMessageSize];
   const uint8_t length = FormatRuntimeError(message, code, 0, site);
+  if (errorHandler != nullptr) errorHandler(message, length, code);
   std::fwrite(message, 1, length, stdout);
   std::fflush(stdout);
   std::_Exit(code);

@@ -863,3 +863,92 @@ TEST_F(ExportTest, WebpIsALosslessLoopingAnimationOfTheShownFrames) {
   ASSERT_EQ(Exporter({"same.webp", "--frames", "1:141", "--step", "2"}).status, 0);
   EXPECT_LT(ReadFile(Path("same.webp")).size(), ReadFile(Path("same.gif")).size());
 }
+
+// The hard ways: signals long before the frames asked for, the intro's pages
+// not to be had, targets that cannot be written, names at the file system's
+// limit.
+
+TEST_F(ExportTest, SignalsStopTheExportAtAnyFrameAndKeepNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    int signal;
+  };
+  // Frames written from the start, and frames asked for far beyond where
+  // the run is when the signal comes.
+  const Case cases[] = {
+      {{"a.gif", "--frames", "0:100000000"}, SIGTERM},
+      {{"late.png", "--frame", "99999999"}, SIGINT},
+      {{"late.gif", "--frames", "50000000:50000010"}, SIGHUP},
+      {{"-", "--frames", "90000000:90000001"}, SIGTERM},
+  };
+  for (const Case& c : cases) {
+    // A run that does not end within seconds of the signal is killed
+    // (status 137). A background job starts with SIGINT ignored unless told
+    // otherwise; an interactive shell's Ctrl-C finds it caught.
+    Outcome run = Shell("( env --default-signal=INT " + Export(c.args) + " > /dev/null & pid=$!; sleep 0.5; kill -" +
+                        std::to_string(c.signal) + " $pid; { sleep 20; kill -KILL $pid; } >/dev/null 2>&1 & " +
+                        "watchdog=$!; wait $pid; status=$?; kill $watchdog; exit $status )");
+    EXPECT_EQ(run.status, 128 + c.signal) << c.args[0];
+    EXPECT_NE(run.err.find("stopped by a signal"), std::string::npos) << c.args[0] << run.err;
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{}) << c.args[0];
+  }
+}
+
+#ifdef KETTLEBARN_FAIL_PAGE_BLOCKS
+TEST_F(ExportTest, PagesNotToBeHadEndTheExportAsAFailureWithNothingLeft) {
+  for (const char* output : {"a.gif", "a.mp4", "-"}) {
+    for (const char* request : {"1", "2"}) {
+      Outcome direct = Shell(std::string("KETTLEBARN_FAIL_PAGE_REQUEST=") + request + " LD_PRELOAD=" +
+                             Quote(KETTLEBARN_FAIL_PAGE_BLOCKS) + " " + Export({output, "--frames", "0:10"}) +
+                             " > ../stdout.bin");
+      EXPECT_EQ(direct.status, 1) << output << " request " << request;
+      // Standard output carries pages only, never the error.
+      EXPECT_EQ(ReadFile(root_ + "/stdout.bin"), "") << output << " request " << request;
+      EXPECT_EQ(std::count(direct.err.begin(), direct.err.end(), '\n'), 1) << direct.err;
+      EXPECT_NE(direct.err.find("kettlebarn-export: not enough memory for the intro: Runtime error 203 at 0000:000"),
+                std::string::npos)
+          << direct.err;
+      EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{}) << output << " request " << request;
+    }
+  }
+}
+#endif
+
+TEST_F(ExportTest, TargetsThatCannotBeWrittenAreRefusedBeforeAnythingIsWritten) {
+  // A directory named like the output: refused at once, not after a run of
+  // a hundred million frames.
+  Shell("mkdir a.gif a.mkv a.raw && mkdir -p sub/f2.png && printf old > sub/f1.png && printf old > sub/f3.png");
+  for (const char* output : {"a.gif", "a.mkv", "a.raw"}) {
+    Outcome run = Shell("timeout -s KILL 20 " + Export({output, "--frames", "0:100000000"}));
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_NE(run.err.find(std::string("cannot write '") + output + "': Is a directory"), std::string::npos)
+        << run.err;
+  }
+  // A sequence with one target a directory replaces none of the others.
+  Outcome sequence = Exporter({"sub/f%d.png", "--frames", "1:4"});
+  EXPECT_EQ(sequence.status, 1);
+  EXPECT_NE(sequence.err.find("'sub/f2.png': Is a directory"), std::string::npos) << sequence.err;
+  EXPECT_EQ(FilesIn(Path("sub")), (std::vector<std::string>{"f1.png", "f2.png", "f3.png"}));
+  EXPECT_EQ(ReadFile(Path("sub/f1.png")), "old");
+  EXPECT_EQ(ReadFile(Path("sub/f3.png")), "old");
+  // A folder that is a file.
+  Outcome notFolder = Exporter({"sub/f1.png/a.gif", "--frames", "0:2"});
+  EXPECT_EQ(notFolder.status, 1);
+  EXPECT_NE(notFolder.err.find("Not a directory"), std::string::npos) << notFolder.err;
+}
+
+TEST_F(ExportTest, NamesAsLongAsTheFileSystemAllowsWork) {
+  const long longest = pathconf(folder_.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 20);
+  const std::string gif = std::string(static_cast<size_t>(longest) - 4, 'g') + ".gif";
+  const std::string png = std::string(static_cast<size_t>(longest) - 8, 'p') + "%04d.png";
+  ASSERT_EQ(Exporter({gif, "--frames", "1:3"}).status, 0);
+  Outcome sequence = Exporter({png, "--frames", "1:3"});
+  ASSERT_EQ(sequence.status, 0) << sequence.err;
+  const std::string stem(static_cast<size_t>(longest) - 8, 'p');
+  EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{gif, stem + "0001.png", stem + "0002.png"}));
+  // One byte more is the file system's refusal, said as such.
+  Outcome tooLong = Exporter({"g" + gif, "--frames", "1:3"});
+  EXPECT_EQ(tooLong.status, 1);
+  EXPECT_NE(tooLong.err.find("File name too long"), std::string::npos) << tooLong.err;
+}

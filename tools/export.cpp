@@ -33,7 +33,13 @@ bool ExportFrames(uint32_t first, uint32_t end, const FrameConsumer& consume, co
   uint32_t handed = 0;  // output frames so far
   uint64_t next = first;  // the intro frame of the next output frame
   SetShowHandler([&](uint32_t frame, const uint8_t* screen, const Palette& palette) {
-    if (frame != next || failure || stopped) return;
+    if (failure || stopped) return;
+    // Frames before the first asked for, and between those picked, are
+    // asked too: a stop must not wait for the next frame written.
+    if (frame != next) {
+      stopped = !keepGoing(handed);
+      return;
+    }
     try {
       // An output frame rate above the intro's shows a frame more than once.
       while (next == frame && next < end) {
@@ -233,7 +239,20 @@ static bool ExportSheet(const ExportOptions& options, const ExportProgress& prog
   return true;
 }
 
+// Every file the export will write, checked before the first is begun, so
+// that nothing is replaced when one of them cannot be.
+static void CheckTargets(const ExportOptions& options) {
+  if (options.output == "-") return;
+  if (!options.numbered) {
+    CheckTarget(options.output);
+    return;
+  }
+  const uint32_t count = OutputFrameCount(options);
+  for (uint32_t k = 0; k < count; ++k) CheckTarget(NumberedName(*options.numbered, IntroFrameOf(options, k)));
+}
+
 bool RunExport(const ExportOptions& options, const ExportProgress& progress) {
+  CheckTargets(options);
   switch (options.format) {
     case ExportFormat::Gif:
       return ExportGif(options, progress);

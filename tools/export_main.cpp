@@ -5,7 +5,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
+#include "hosted/error_stop.h"
 #include "tools/export.h"
 #include "tools/export_options.h"
 #include "tools/output_file.h"
@@ -14,6 +16,16 @@
 static volatile std::sig_atomic_t stopSignal = 0;
 
 static void OnStopSignal(int signal) { stopSignal = signal; }
+
+// The intro could not have its pages: said on standard error (standard
+// output may be carrying pages), no temporary file left, the exporter's own
+// failure status.
+static void StopExport(const char* message, uint8_t length, uint8_t) {
+  while (length > 0 && (message[length - 1] == '\n' || message[length - 1] == '\r')) --length;
+  std::fprintf(stderr, "kettlebarn-export: not enough memory for the intro: %.*s\n", length, message);
+  RemoveTemporaryFiles();
+  std::_Exit(1);
+}
 
 static void StopOn(int signal) {
   // A signal the caller had ignored (a background job's SIGINT) stays ignored.
@@ -81,6 +93,7 @@ int main(int argc, char** argv) {
   StopOn(SIGINT);
   StopOn(SIGTERM);
   StopOn(SIGHUP);
+  SetRuntimeErrorHandler(StopExport);
 
   try {
     Progress progress(OutputFrameCount(options));

@@ -5,19 +5,52 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 static std::string Reason(int error) { return std::strerror(error); }
 
+static OutputFile* newestFile = nullptr;
+
+// The temporary file's name, hidden and marked, so that a file left by a
+// killed process is plainly not an output. The marks take 16 bytes; where
+// the name and they would be too long for the folder, the name is cut
+// (the random part keeps it unique).
+static std::string TemporaryPattern(const std::string& folder, const std::string& name) {
+  constexpr size_t marks = std::char_traits<char>::length(".") + std::char_traits<char>::length(".partial-XXXXXX");
+  long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  if (longest <= 0) longest = NAME_MAX;
+  size_t kept = name.size();
+  if (kept + marks > static_cast<size_t>(longest)) kept = static_cast<size_t>(longest) > marks ? longest - marks : 0;
+  return folder + "." + name.substr(0, kept) + ".partial-XXXXXX";
+}
+
+void CheckTarget(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  struct stat target;
+  if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+    throw WriteError{"cannot write '" + path + "': " + Reason(EISDIR)};
+  }
+  struct stat place;
+  if (stat(folder.c_str(), &place) != 0) throw WriteError{"cannot write '" + path + "': " + Reason(errno)};
+  if (!S_ISDIR(place.st_mode)) throw WriteError{"cannot write '" + path + "': " + Reason(ENOTDIR)};
+  if (access(folder.c_str(), W_OK | X_OK) != 0) throw WriteError{"cannot write '" + path + "': " + Reason(errno)};
+}
+
+void RemoveTemporaryFiles() {
+  for (OutputFile* file = newestFile; file != nullptr; file = file->previous_) {
+    if (!file->published_) unlink(file->temporary_.c_str());
+  }
+}
+
 OutputFile::OutputFile(const std::string& path) : path_(path) {
   size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  // Hidden and marked, so that a file left by a killed process is plainly
-  // not an output.
-  std::string pattern = folder + "." + name + ".partial-XXXXXX";
+  std::string pattern = TemporaryPattern(folder, name);
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   int fd = mkstemp(buffer.data());
@@ -37,11 +70,17 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
     unlink(temporary_.c_str());
     throw WriteError{"cannot write '" + path_ + "': " + Reason(error)};
   }
+  previous_ = newestFile;
+  if (newestFile != nullptr) newestFile->next_ = this;
+  newestFile = this;
 }
 
 OutputFile::~OutputFile() {
   if (stream_ != nullptr) std::fclose(stream_);
   if (!published_) unlink(temporary_.c_str());
+  if (next_ != nullptr) next_->previous_ = previous_;
+  if (previous_ != nullptr) previous_->next_ = next_;
+  if (newestFile == this) newestFile = previous_;
 }
 
 void OutputFile::Fail(const char* what, int error) {
