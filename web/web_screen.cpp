@@ -47,13 +47,17 @@ static void Deliver(uint8_t code) {
 }
 
 void ReportScanCode(uint8_t code) {
-  if (!pressUnread) return Deliver(code);
-  // A held key's repeats add nothing to an unread press; a queue overflowing
-  // in one frame is a flood, and its end is dropped.
+  if (!pressUnread) {
+    Deliver(code);
+    return;
+  }
+  // A held key's repeats add nothing to an unread press; past sixteen
+  // waiting events the keyboard floods, and the rest is dropped.
   const uint8_t last = waitingCount > 0 ? waiting[waitingCount - 1] : keyboardPort;
   if (code == last || waitingCount == sizeof waiting) return;
   waiting[waitingCount++] = code;
 }
+
 const uint8_t* PicturePixels() { return reinterpret_cast<const uint8_t*>(picture); }
 uint32_t FramesShown() { return framesShown; }
 
