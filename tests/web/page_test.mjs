@@ -49,9 +49,9 @@ before(async () => {
     const { pathname, searchParams } = new URL(request.url, "http://localhost");
     if (pathname == "/frame") {
       const [width, height] = ["width", "height"].map(name => Number(searchParams.get(name)));
-      response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" }).end(`<!doctype html><title>frame</title><link rel="icon" href="data:,">` +
-        `<body style="margin:0"><iframe src="kettlebarn.html" width="${width}" height="${height}" style="border:0" ` +
-        `title="kettlebarn"></iframe>`);
+      response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" }).end(
+        `<!doctype html><title>frame</title><link rel="icon" href="data:,"><body style="margin:0">` +
+        `<iframe src="kettlebarn.html" width="${width}" height="${height}" style="border:0" title="kettlebarn"></iframe>`);
     } else if (pages.has(request.url)) {
       response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" }).end(pages.get(request.url));
     } else {
