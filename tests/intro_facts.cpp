@@ -7,8 +7,8 @@
 #include "text/cycle.h"
 
 int main() {
-  std::printf("{\"framesInCycle\": %u, \"framesInFirstCycle\": %u, \"palette\": [", FramesInCycle,
-              FramesInFirstCycle);
+  std::printf("{\"framesInCycle\": %u, \"framesInFirstCycle\": %u, \"firstLineWholeFrame\": %u, \"palette\": [",
+              FramesInCycle, FramesInFirstCycle, LineWholeFrame(0));
   for (int i = 0; i < 96; ++i) {
     std::printf("%s[%d, %d, %d]", i == 0 ? "" : ", ", AdvertPalette[i][0], AdvertPalette[i][1], AdvertPalette[i][2]);
   }

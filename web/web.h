@@ -12,7 +12,8 @@ void ResetWebScreen();
 void ReleasePageBlocks();
 
 // The page reports a keyboard event as a set-1 scan code; ReadScanCode yields
-// it until the next one.
+// it until the next one, except that a press is read at least once even when
+// its release is reported before the next read.
 void ReportScanCode(uint8_t code);
 
 // What the display shows: 320 × 200 pixels, row by row, each four bytes red,

@@ -5,6 +5,7 @@
 
 #include "display/pixel_shape.h"
 #include "main/intro.h"
+#include "text/cycle.h"
 #include "web/web.h"
 
 #define EXPORT(name) extern "C" [[clang::export_name(#name)]]
@@ -25,7 +26,7 @@ EXPORT(kettlebarn_frame) int Frame() {
 }
 
 // A keyboard event as a set-1 scan code: 1 for the press of Escape, 129 for
-// its release.
+// its release. A press is read by the next frame even if released before it.
 EXPORT(kettlebarn_key) void Key(uint32_t code) { ReportScanCode(static_cast<uint8_t>(code)); }
 
 // The address of the 320 × 200 canvas pixels in the module's memory.
@@ -33,6 +34,10 @@ EXPORT(kettlebarn_picture) const uint8_t* Picture() { return PicturePixels(); }
 
 // Frames shown since the start of the run.
 EXPORT(kettlebarn_frames) uint32_t Frames() { return FramesShown(); }
+
+// The frame a page shows as a still where motion is unwanted: the backdrop
+// with the advert's first line whole.
+EXPORT(kettlebarn_still_frame) uint32_t StillFrame() { return LineWholeFrame(0); }
 
 // The shape of a pixel (width to height) at which the page shows the picture.
 EXPORT(kettlebarn_pixel_width) uint32_t PixelWidth() { return PixelShapeWidth; }

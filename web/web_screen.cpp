@@ -14,7 +14,12 @@ static uint8_t screen[PageSize];
 // showing a frame is one table look-up per pixel.
 static uint32_t colours[256];
 static uint32_t picture[PageSize];
-static uint8_t keyboardPort = 0;  // the last event the page reported
+static uint8_t keyboardPort = 0;  // what a read of the port yields
+// A press the intro has not read yet holds the port; the events reported
+// after it wait here, so that a key tapped between two frames is still read.
+static bool pressUnread = false;
+static uint8_t waiting[16];
+static uint32_t waitingCount = 0;
 static uint32_t framesShown = 0;
 
 constexpr uint32_t OpaqueBlack = 0xFF000000;
@@ -28,10 +33,31 @@ void ResetWebScreen() {
   __builtin_memset(colours, 0, sizeof colours);
   BlackenPicture();
   keyboardPort = 0;
+  pressUnread = false;
+  waitingCount = 0;
   framesShown = 0;
 }
 
-void ReportScanCode(uint8_t code) { keyboardPort = code; }
+static bool IsPress(uint8_t code) { return (code & 0x80) == 0; }
+
+// The port shows `code`, and holds it until read if it is a press.
+static void Deliver(uint8_t code) {
+  keyboardPort = code;
+  pressUnread = IsPress(code);
+}
+
+void ReportScanCode(uint8_t code) {
+  if (!pressUnread) {
+    Deliver(code);
+    return;
+  }
+  // A held key's repeats add nothing to an unread press; past sixteen
+  // waiting events the keyboard floods, and the rest is dropped.
+  const uint8_t last = waitingCount > 0 ? waiting[waitingCount - 1] : keyboardPort;
+  if (code == last || waitingCount == sizeof waiting) return;
+  waiting[waitingCount++] = code;
+}
+
 const uint8_t* PicturePixels() { return reinterpret_cast<const uint8_t*>(picture); }
 uint32_t FramesShown() { return framesShown; }
 
@@ -53,7 +79,17 @@ void CopyPage(PageRef source, PageRef destination) { __builtin_memcpy(destinatio
 
 void ClearPage(PageRef page) { __builtin_memset(page.base, 0, PageSize); }
 
-uint8_t ReadScanCode() { return keyboardPort; }
+// Each read passes the waiting events to the port up to the next press,
+// which then waits for the next read; releases in between only pass by.
+uint8_t ReadScanCode() {
+  const uint8_t code = keyboardPort;
+  pressUnread = false;
+  uint32_t taken = 0;
+  while (taken < waitingCount && !pressUnread) Deliver(waiting[taken++]);
+  for (uint32_t i = taken; i < waitingCount; ++i) waiting[i - taken] = waiting[i];
+  waitingCount -= taken;
+  return code;
+}
 
 PageRef ScreenPage() { return PageRef{screen}; }
 

@@ -4,12 +4,15 @@
 //   KETTLEBARN_TEST_PAGE       the tests' build of it, with test_hook.js in it
 //   KETTLEBARN_CANVAS_FRAMES   the tool that writes native frames as canvas pixels
 //   KETTLEBARN_INTRO_FACTS     the tool that prints the intro's figures
+//   KETTLEBARN_ADVERT_LINES    the advert's lines.txt the page was built from
+//   KETTLEBARN_WEB_DIR, KETTLEBARN_WEB_MODULE, CMAKE_COMMAND
+//                              what a page for another advert is made with
 // Tests that need window.kettlebarnTest open the test page; the others open
 // the shipped page, which must have no such hook.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -19,26 +22,37 @@ import { chromium } from "playwright-core";
 const pagePath = process.env.KETTLEBARN_PAGE;
 const testPagePath = process.env.KETTLEBARN_TEST_PAGE;
 const framesTool = process.env.KETTLEBARN_CANVAS_FRAMES;
-const { framesInFirstCycle } = JSON.parse(execFileSync(process.env.KETTLEBARN_INTRO_FACTS, { encoding: "utf8" }));
+const { framesInFirstCycle, firstLineWholeFrame } =
+  JSON.parse(execFileSync(process.env.KETTLEBARN_INTRO_FACTS, { encoding: "utf8" }));
 
 // The first frames, the first letters, the first line shown whole, a line
 // fading out, a frame later in the cycle of the nine lines, and the last
 // frame of the first whole cycle.
 const ComparedFrames = [0, 1, 2, 40, 230, 300, 1234, framesInFirstCycle - 1];
+// The still that a page asked for less motion starts on, and the frame after it.
+const StillFrames = [firstLineWholeFrame, firstLineWholeFrame + 1];
 
 let browser, server, pageUrl, testPageUrl, nativeFrames;
 
 before(async () => {
   const directory = mkdtempSync(join(tmpdir(), "kettlebarn-frames-"));
   try {
-    execFileSync(framesTool, [directory, ...ComparedFrames.map(String)]);
-    nativeFrames = new Map(ComparedFrames.map(n => [n, readFileSync(join(directory, `frame-${n}.rgba`))]));
+    const frames = [...ComparedFrames, ...StillFrames];
+    execFileSync(framesTool, [directory, ...frames.map(String)]);
+    nativeFrames = new Map(frames.map(n => [n, readFileSync(join(directory, `frame-${n}.rgba`))]));
   } finally {
     rmSync(directory, { recursive: true, force: true });
   }
   const pages = new Map([["/kettlebarn.html", readFileSync(pagePath)], ["/kettlebarn_test.html", readFileSync(testPagePath)]]);
   server = createServer((request, response) => {
-    if (pages.has(request.url)) {
+    // /frame?width=W&height=H: another page that embeds the shipped one in a W × H iframe.
+    const { pathname, searchParams } = new URL(request.url, "http://localhost");
+    if (pathname == "/frame") {
+      const [width, height] = ["width", "height"].map(name => Number(searchParams.get(name)));
+      response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" }).end(
+        `<!doctype html><title>frame</title><link rel="icon" href="data:,"><body style="margin:0">` +
+        `<iframe src="kettlebarn.html" width="${width}" height="${height}" style="border:0" title="kettlebarn"></iframe>`);
+    } else if (pages.has(request.url)) {
       response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" }).end(pages.get(request.url));
     } else {
       response.writeHead(404).end();
@@ -63,8 +77,8 @@ after(async () => {
 // A page whose console errors, uncaught exceptions, failed requests and all
 // requests are collected: the shipped page unless told otherwise.
 async function openPage({ url = pageUrl, viewport = { width: 800, height: 600 }, deviceScaleFactor = 1,
-  javaScriptEnabled = true, initScript } = {}) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor, javaScriptEnabled });
+  javaScriptEnabled = true, hasTouch = false, reducedMotion = "no-preference", initScript } = {}) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor, javaScriptEnabled, hasTouch, reducedMotion });
   const page = await context.newPage();
   page.problems = [];
   page.requests = [];
@@ -225,24 +239,44 @@ describe("kettlebarn.html", () => {
     await closePage(page);
   });
 
-  test("reads the keyboard as the PC's port: only a held Escape ends the run", async () => {
-    const page = await openTestPage({ initScript: manualAnimationFrames });
-    const advance = () => page.evaluate(() => window.advanceAnimation(1000 / 60));
-    const running = () => page.evaluate(() => window.kettlebarnTest.running());
+  test("reads the keyboard as the PC's port: other keys go on, and every press of Escape is read", async t => {
+    // Remote desktops and on-screen keyboards release a key before the next
+    // frame reads the port; the press must still be read once.
+    const cases = [
+      ["Escape held", page => page.keyboard.down("Escape"), 1],
+      ["a tap of Escape", page => page.keyboard.press("Escape"), 1],
+      ["a tap of Escape, then of A", async page => {
+        await page.keyboard.press("Escape");
+        await page.keyboard.press("a");
+      }, 1],
+      ["a tap of A, then of Escape", async page => {
+        await page.keyboard.press("a");
+        await page.keyboard.press("Escape");
+      }, 2],
+    ];
+    for (const [name, keys, framesToEnd] of cases) {
+      await t.test(name, async () => {
+        const page = await openTestPage({ initScript: manualAnimationFrames });
+        const advance = () => page.evaluate(() => window.advanceAnimation(1000 / 60));
+        const running = () => page.evaluate(() => window.kettlebarnTest.running());
 
-    // Other keys, and an Escape already released when the frame reads the
-    // port (it holds 129 then), leave the run going.
-    for (const key of ["a", "Enter", "Space", "F1"]) await page.keyboard.down(key);
-    await advance();
-    for (const key of ["a", "Enter", "Space", "F1"]) await page.keyboard.up(key);
-    await page.keyboard.press("Escape");
-    await advance();
-    assert.equal(await running(), true);
+        // Presses are read one a frame: four keys pressed at once take four.
+        const others = ["a", "Enter", "Space", "F1"];
+        for (const key of others) await page.keyboard.down(key);
+        await advance();
+        for (const key of others) await page.keyboard.up(key);
+        for (const key of others) await advance();
+        assert.equal(await running(), true, "after other keys");
 
-    await page.keyboard.down("Escape");
-    await advance();
-    assert.equal(await running(), false);
-    await closePage(page);
+        await keys(page);
+        for (let frame = 1; frame < framesToEnd; frame++) await advance();
+        assert.equal(await running(), true, "before the frame that reads Escape");
+        await advance();
+        assert.equal(await running(), false, "after the frame that reads Escape");
+        assertSamePicture(await canvasPixels(page), darkCanvas, "after Escape");
+        await closePage(page);
+      });
+    }
   });
 
   test("shows at most 70 frames a second, one per animation frame, and never catches up", async t => {
@@ -264,34 +298,166 @@ describe("kettlebarn.html", () => {
     }
   });
 
-  test("fills the page with a 4:3 picture whose rows are whole device pixels", async t => {
+  // Where the picture stands in the page (or in the frame `frame`), with what
+  // the test needs to know about its scaling.
+  const pictureBox = frame => frame.evaluate(() => {
+    const canvas = document.querySelector("canvas");
+    const { left, top, width, height } = canvas.getBoundingClientRect();
+    return { left, top, width, height, imageRendering: getComputedStyle(canvas).imageRendering,
+      background: getComputedStyle(document.body).backgroundColor };
+  });
+
+  // `rows` is the picture's height in device pixels: a whole number of them
+  // per row where the page has 200 or more, the whole picture scaled down
+  // (smoothly, so that no row drops out) where it has fewer.
+  function assertPictureFits(box, { width, height }, rows, deviceScaleFactor) {
+    // Layout works in 1/64 of a CSS pixel; painting snaps to device pixels.
+    const near = (value, wanted) => Math.abs(value - wanted) < 1 / 32;
+    assert.ok(near(box.height, rows / deviceScaleFactor), `height ${box.height}`);
+    assert.ok(near(box.width, rows * 4 / 3 / deviceScaleFactor), `width ${box.width}`);
+    assert.ok(Math.abs(box.left * 2 + box.width - width) < 1, `left ${box.left}`);
+    assert.ok(Math.abs(box.top * 2 + box.height - height) < 1, `top ${box.top}`);
+    assert.equal(box.imageRendering, rows % 200 == 0 ? "pixelated" : "auto");
+    assert.equal(box.background, "rgb(0, 0, 0)");
+  }
+
+  test("shows the whole 4:3 picture as large as fits, rows whole device pixels where there is room", async t => {
     const cases = [
       { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 1, rows: 600 },
       { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1, rows: 1000 },
+      { viewport: { width: 640, height: 480 }, deviceScaleFactor: 1, rows: 400 },
       { viewport: { width: 640, height: 1000 }, deviceScaleFactor: 2, rows: 800 },
       { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1.5, rows: 1000 },
-      { viewport: { width: 300, height: 150 }, deviceScaleFactor: 1, rows: 200 },
+      { viewport: { width: 160, height: 100 }, deviceScaleFactor: 2, rows: 200 },
+      { viewport: { width: 300, height: 150 }, deviceScaleFactor: 1, rows: 150 },
+      { viewport: { width: 200, height: 300 }, deviceScaleFactor: 1, rows: 150 },
+      { viewport: { width: 120, height: 60 }, deviceScaleFactor: 1.5, rows: 90 },
     ];
     for (const { viewport, deviceScaleFactor, rows } of cases) {
       await t.test(`${viewport.width} × ${viewport.height} at ${deviceScaleFactor}`, async () => {
         const page = await openPage({ viewport, deviceScaleFactor });
         await shown(page);
-        const box = await page.evaluate(() => {
-          const { left, top, width, height } = document.querySelector("canvas").getBoundingClientRect();
-          return { left, top, width, height, background: getComputedStyle(document.body).backgroundColor };
-        });
-        // Layout works in 1/64 of a CSS pixel; painting snaps to device pixels.
-        const near = (value, wanted) => Math.abs(value - wanted) < 1 / 32;
-        assert.ok(near(box.height, rows / deviceScaleFactor), `height ${box.height}`);
-        assert.ok(near(box.width, rows * 4 / 3 / deviceScaleFactor), `width ${box.width}`);
-        if (rows > 200) {
-          assert.ok(Math.abs(box.left * 2 + box.width - viewport.width) < 1, `left ${box.left}`);
-          assert.ok(Math.abs(box.top * 2 + box.height - viewport.height) < 1, `top ${box.top}`);
-        }
-        assert.equal(box.background, "rgb(0, 0, 0)");
+        assertPictureFits(await pictureBox(page), viewport, rows, deviceScaleFactor);
         await closePage(page);
       });
     }
+  });
+
+  test("in an iframe shows the whole picture, scaled down in one smaller than 320 × 240", async t => {
+    for (const [width, height, rows] of [[640, 480, 400], [240, 180, 180], [200, 100, 100], [96, 200, 72]]) {
+      await t.test(`${width} × ${height}`, async () => {
+        const page = await openPage({ url: new URL(`frame?width=${width}&height=${height}`, pageUrl).href });
+        const frame = await (await page.$("iframe")).contentFrame();
+        await shown(frame);
+        assertPictureFits(await pictureBox(frame), { width, height }, rows, 1);
+        assert.deepEqual(page.problems, []);
+        await closePage(page);
+      });
+    }
+  });
+
+  // What a person does to stop the intro, or to set it going, that is not a key.
+  const Pointers = [
+    ["a click", page => page.mouse.click(400, 300)],
+    ["a tap", page => page.touchscreen.tap(400, 300)],
+  ];
+
+  test("a click or a tap stops the intro as Escape does, and starts it again as Enter does", async t => {
+    for (const [name, point] of Pointers) {
+      await t.test(name, async () => {
+        const page = await openTestPage({ hasTouch: true, initScript: manualAnimationFrames });
+        await page.evaluate(() => window.advanceAnimation(1000 / 60, 10));
+
+        // It stops once the click is known to be no double click; till then frames go on.
+        await point(page);
+        await page.waitForFunction(() => {
+          window.advanceAnimation(1000 / 60);
+          return !window.kettlebarnTest.running();
+        }, null, { polling: 50, timeout: 5000 });
+        assertSamePicture(await canvasPixels(page), darkCanvas, "after it stopped");
+
+        await point(page);
+        await page.waitForFunction(() => window.kettlebarnTest.running(), null, { timeout: 5000 });
+        assert.equal(await page.evaluate(() => window.kettlebarnTest.frames()), 0);
+        await page.evaluate(() => window.advanceAnimation(1000 / 60));
+        assertSamePicture(await canvasPixels(page), nativeFrames.get(0), "frame 0 after the restart");
+        assert.deepEqual(page.problems, []);
+        await closePage(page);
+      });
+    }
+  });
+
+  test("asked for less motion, starts paused on the first line whole, and Enter, a click or a tap plays it", async t => {
+    for (const [name, play] of [["Enter", page => page.keyboard.press("Enter")], ...Pointers]) {
+      await t.test(name, async () => {
+        const page = await openPage({ url: testPageUrl, reducedMotion: "reduce", hasTouch: true,
+          initScript: manualAnimationFrames });
+        await shown(page);
+        const frames = () => page.evaluate(() => window.kettlebarnTest.frames());
+        const advance = () => page.evaluate(() => window.advanceAnimation(1000 / 60, 5));
+        const [still, next] = StillFrames;
+
+        await advance();
+        assert.equal(await page.evaluate(() => window.kettlebarnTest.running()), false);
+        assert.equal(await frames(), still + 1);
+        assertSamePicture(await canvasPixels(page), nativeFrames.get(still), "the still");
+
+        await play(page);
+        await page.waitForFunction(() => window.kettlebarnTest.running(), null, { timeout: 5000 });
+        await page.evaluate(() => window.advanceAnimation(1000 / 60));
+        assertSamePicture(await canvasPixels(page), nativeFrames.get(next), "the frame after the still");
+        assert.deepEqual(page.problems, []);
+        await closePage(page);
+      });
+    }
+  });
+
+  test("names the board and its text lines to a screen reader, from the advert's lines", async t => {
+    // The label holds the advert's lines with text, in order, the first (the
+    // board's name) first.
+    function assertLabelled(label, linesText) {
+      const lines = linesText.replace(/^\uFEFF/, "").split(/\r?\n/).map(line => line.trim()).filter(line => line);
+      assert.ok(label.startsWith(lines[0]), `the label begins ${JSON.stringify(label.slice(0, 40))}`);
+      let at = 0;
+      for (const line of lines) {
+        const found = label.indexOf(line, at);
+        assert.ok(found >= at, `${JSON.stringify(line)} in order in ${JSON.stringify(label)}`);
+        at = found + line.length;
+      }
+    }
+    const labelOf = page => page.locator("canvas").evaluate(canvas => [canvas.getAttribute("role"), canvas.ariaLabel]);
+
+    await t.test("the advert the page is built from", async () => {
+      const page = await openPage();
+      await shown(page);
+      const [role, label] = await labelOf(page);
+      assert.equal(role, "img");
+      assertLabelled(label, readFileSync(process.env.KETTLEBARN_ADVERT_LINES, "utf8"));
+      assert.ok(await page.getByRole("img", { name: label }).isVisible());
+      await closePage(page);
+    });
+
+    await t.test("another advert, with characters HTML gives a meaning", async () => {
+      const directory = mkdtempSync(join(tmpdir(), "kettlebarn-label-"));
+      try {
+        const linesText = '\uFEFFChez "Zoé" <b>\r\n\r\n  R&D; 9600 &amp; up  \r\n   \r\nsysop: ñandú\r\n';
+        const lines = join(directory, "lines.txt"), made = join(directory, "page.html");
+        writeFileSync(lines, linesText);
+        const web = process.env.KETTLEBARN_WEB_DIR;
+        execFileSync(process.env.CMAKE_COMMAND, [`-DTEMPLATE=${web}/kettlebarn.html`,
+          `-DMODULE=${process.env.KETTLEBARN_WEB_MODULE}`, `-DLINES=${lines}`, `-DPAGE=${made}`,
+          "-P", `${web}/make_page.cmake`]);
+        const page = await openPage({ url: pathToFileURL(made).href });
+        await shown(page);
+        const [role, label] = await labelOf(page);
+        assert.equal(role, "img");
+        assertLabelled(label, linesText);
+        assert.deepEqual(page.problems, []);
+        await closePage(page);
+      } finally {
+        rmSync(directory, { recursive: true, force: true });
+      }
+    });
   });
 
   test("a double click or F switches full screen on and off", async () => {
