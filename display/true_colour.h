@@ -18,3 +18,15 @@ void BuildTrueColourTable(const uint8_t* palette, PixelOrder order, uint32_t* ta
 
 // Converts the 64000 palette indices of a page into 64000 pixels through table.
 void ConvertPage(const uint8_t* page, const uint32_t* table, uint32_t* pixels);
+
+// A band of rows, first to end − 1; empty when first == end.
+struct RowBand {
+  int first;
+  int end;
+};
+
+// Converts only the rows of `page` that differ from `converted`, the copy of
+// the page as it was last converted, and brings that copy up to date. Most of
+// a frame repeats the last one, so this is far less work than ConvertPage;
+// it holds only while the table stays the same. Returns the rows converted.
+RowBand ConvertChangedRows(const uint8_t* page, uint8_t* converted, const uint32_t* table, uint32_t* pixels);

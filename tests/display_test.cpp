@@ -70,6 +70,48 @@ TEST(TrueColour, APageTakesTheColoursOfItsPixelsInPlace) {
   EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF283830u), PageSize - 3);
 }
 
+TEST(TrueColour, ChangedRowsAloneAreConvertedAndTheirBandReported) {
+  std::vector<uint32_t> table(256);
+  for (int i = 0; i < 256; ++i) table[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010203);
+  std::vector<uint8_t> page(PageSize), converted(PageSize);
+  for (int i = 0; i < PageSize; ++i) page[i] = static_cast<uint8_t>(i * 7 + i / 320);
+  std::vector<uint32_t> pixels(PageSize), expected(PageSize);
+  ConvertPage(page.data(), table.data(), pixels.data());
+  converted = page;
+
+  // Changes at a row's first and last byte, one inside, and at the page's
+  // last byte; the band runs from the first changed row to the last.
+  struct Change {
+    int offset;
+    RowBand band;
+  };
+  const Change changes[] = {
+      {37 * PageWidth, {37, 38}},
+      {52 * PageWidth + PageWidth - 1, {52, 53}},
+      {120 * PageWidth + 161, {120, 121}},
+      {PageSize - 1, {199, 200}},
+  };
+  for (const Change& change : changes) {
+    page[change.offset] ^= 0x55;
+    const RowBand band = ConvertChangedRows(page.data(), converted.data(), table.data(), pixels.data());
+    EXPECT_EQ(band.first, change.band.first) << change.offset;
+    EXPECT_EQ(band.end, change.band.end) << change.offset;
+    ConvertPage(page.data(), table.data(), expected.data());
+    EXPECT_TRUE(pixels == expected) << change.offset;
+    EXPECT_TRUE(converted == page) << change.offset;
+  }
+  // Two rows apart: one band over both; nothing changed: an empty band.
+  page[10 * PageWidth + 5] ^= 1;
+  page[190 * PageWidth + 300] ^= 1;
+  RowBand band = ConvertChangedRows(page.data(), converted.data(), table.data(), pixels.data());
+  EXPECT_EQ(band.first, 10);
+  EXPECT_EQ(band.end, 191);
+  band = ConvertChangedRows(page.data(), converted.data(), table.data(), pixels.data());
+  EXPECT_EQ(band.first, band.end);
+  ConvertPage(page.data(), table.data(), expected.data());
+  EXPECT_TRUE(pixels == expected);
+}
+
 TEST(PictureFit, FourToThreeAsLargeAsFitsCentred) {
   struct Case {
     int width, height;

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "display/true_colour.h"
+
 // Power-on state: text mode, a black picture, no keyboard event, no frames
 // shown. Called before every fresh run.
 void ResetWebScreen();
@@ -20,6 +22,10 @@ void ReportScanCode(uint8_t code);
 // green, blue and 255, ready for the canvas. Updated when a frame is shown
 // and when the mode changes.
 const uint8_t* PicturePixels();
+
+// The rows of the picture that changed since the last call: the page draws
+// only those.
+RowBand TakeUndrawnRows();
 
 // Number of frames shown since the last reset; frame N of a run is shown by
 // the (N + 1)-th.

@@ -32,6 +32,13 @@ EXPORT(kettlebarn_key) void Key(uint32_t code) { ReportScanCode(static_cast<uint
 // The address of the 320 × 200 canvas pixels in the module's memory.
 EXPORT(kettlebarn_picture) const uint8_t* Picture() { return PicturePixels(); }
 
+// The rows of the picture changed since the last call, as first row + 65536 ×
+// end row: the page puts only those into its canvas.
+EXPORT(kettlebarn_take_changed_rows) uint32_t TakeChangedRows() {
+  const RowBand band = TakeUndrawnRows();
+  return static_cast<uint32_t>(band.first) | static_cast<uint32_t>(band.end) << 16;
+}
+
 // Frames shown since the start of the run.
 EXPORT(kettlebarn_frames) uint32_t Frames() { return FramesShown(); }
 

@@ -14,6 +14,11 @@ static uint8_t screen[PageSize];
 // showing a frame is one table look-up per pixel.
 static uint32_t colours[256];
 static uint32_t picture[PageSize];
+// The screen as it was last converted, so that a frame converts only the rows
+// that changed; the rows converted since the page last drew the picture.
+static uint8_t converted[PageSize];
+static bool wholePictureStale = true;
+static RowBand undrawn{0, PageHeight};
 static uint8_t keyboardPort = 0;  // what a read of the port yields
 // A press the intro has not read yet holds the port; the events reported
 // after it wait here, so that a key tapped between two frames is still read.
@@ -24,14 +29,27 @@ static uint32_t framesShown = 0;
 
 constexpr uint32_t OpaqueBlack = 0xFF000000;
 
+static void Widen(RowBand band) {
+  if (band.first == band.end) return;
+  if (undrawn.first == undrawn.end) {
+    undrawn = band;
+    return;
+  }
+  if (band.first < undrawn.first) undrawn.first = band.first;
+  if (band.end > undrawn.end) undrawn.end = band.end;
+}
+
 static void BlackenPicture() {
   for (uint32_t& pixel : picture) pixel = OpaqueBlack;
+  Widen(RowBand{0, PageHeight});
+  wholePictureStale = true;  // a new mode: every row is converted again
 }
 
 void ResetWebScreen() {
   __builtin_memset(screen, 0, sizeof screen);
   __builtin_memset(colours, 0, sizeof colours);
   BlackenPicture();
+  undrawn = RowBand{0, PageHeight};
   keyboardPort = 0;
   pressUnread = false;
   waitingCount = 0;
@@ -73,6 +91,7 @@ void SetVideoMode(uint8_t mode) {
 
 void SetPalette(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
   colours[index] = TrueColour(red, green, blue, PixelOrder::Abgr);
+  wholePictureStale = true;  // every row showing this entry changes colour
 }
 
 void CopyPage(PageRef source, PageRef destination) { __builtin_memcpy(destination.base, source.base, PageSize); }
@@ -94,6 +113,19 @@ uint8_t ReadScanCode() {
 PageRef ScreenPage() { return PageRef{screen}; }
 
 void PresentScreen() {
-  ConvertPage(screen, colours, picture);
+  if (wholePictureStale) {
+    ConvertPage(screen, colours, picture);
+    __builtin_memcpy(converted, screen, PageSize);
+    wholePictureStale = false;
+    Widen(RowBand{0, PageHeight});
+  } else {
+    Widen(ConvertChangedRows(screen, converted, colours, picture));
+  }
   ++framesShown;
+}
+
+RowBand TakeUndrawnRows() {
+  const RowBand band = undrawn;
+  undrawn = RowBand{0, 0};
+  return band;
 }
