@@ -1,10 +1,7 @@
 #include "tools/gif_animation.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <numeric>
-#include <cstdio>
 
 #include "screen/page.h"
 
@@ -66,11 +63,6 @@ static int CodeSizeFor(int largest) {
   return bits;
 }
 
-static int Experiment() {
-  const char* e = std::getenv("KB_GIF_EXPERIMENT");
-  return e ? std::atoi(e) : 0;
-}
-
 GifAnimation::GifAnimation(ByteSink sink, PixelScale scale, FrameTiming timing, const Palette& palette)
     : sink_(std::move(sink)), scale_(scale), timing_(timing), globalPalette_(palette), previousPalette_(palette) {
 }
@@ -78,7 +70,7 @@ GifAnimation::GifAnimation(ByteSink sink, PixelScale scale, FrameTiming timing, 
 void GifAnimation::Emit(const std::vector<uint8_t>& bytes) { sink_(bytes.data(), bytes.size()); }
 
 void GifAnimation::WriteHeader(const uint8_t* firstPage) {
-  global_ = OrderColours(globalPalette_, (Experiment() & 1) == 0 ? firstPage : nullptr);
+  global_ = OrderColours(globalPalette_, firstPage);
   current_ = &global_;
   std::vector<uint8_t> out{'G', 'I', 'F', '8', '9', 'a'};
   PutWord(out, scale_.width);
@@ -121,19 +113,22 @@ void GifAnimation::ScaleArea(const uint8_t* indices, Rectangle area, std::vector
   const size_t width = static_cast<size_t>(right - left);
   out.resize(width * static_cast<size_t>(bottom - top));
   for (int y = top; y < bottom; ++y) {
-    ScaleRow(scale_, indices + scale_.PageRow(y) * PageWidth, left, right, out.data() + (y - top) * width);
+    uint8_t* row = out.data() + (y - top) * width;
+    // Output rows that show the same page row are copies.
+    if (y > top && scale_.PageRow(y) == scale_.PageRow(y - 1)) {
+      std::memcpy(row, row - width, width);
+    } else {
+      ScaleRow(scale_, indices + scale_.PageRow(y) * PageWidth, left, right, row);
+    }
   }
 }
 
 // The smallest rectangle holding every pixel that differs between the pages;
 // width 0 when none does.
-static void ChangedArea(const uint8_t* before, const uint8_t* after, int* x, int* y, int* width, int* height) {
+static GifAnimation::Rectangle ChangedArea(const uint8_t* before, const uint8_t* after) {
   int top = 0, bottom = PageHeight - 1;
   while (top < PageHeight && std::memcmp(before + top * PageWidth, after + top * PageWidth, PageWidth) == 0) ++top;
-  if (top == PageHeight) {
-    *x = *y = *width = *height = 0;
-    return;
-  }
+  if (top == PageHeight) return {0, 0, 0, 0};
   while (std::memcmp(before + bottom * PageWidth, after + bottom * PageWidth, PageWidth) == 0) --bottom;
   int left = PageWidth, right = -1;
   for (int row = top; row <= bottom; ++row) {
@@ -146,15 +141,80 @@ static void ChangedArea(const uint8_t* before, const uint8_t* after, int* x, int
     while (r > right && a[r] == b[r]) --r;
     right = r;
   }
-  *x = left;
-  *y = top;
-  *width = right - left + 1;
-  *height = bottom - top + 1;
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// The changed pixels as they are, and the unchanged ones as holes where a
+// run of them (row after row) shows more than one colour: a hole in a run of
+// one colour gains nothing and may break a longer run of that colour.
+static void HoleRunsOfSeveralColours(const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& holes,
+                                     uint8_t hole, std::vector<uint8_t>& out) {
+  out.resize(pixels.size());
+  size_t start = 0;
+  int colours = 0;  // in the run of unchanged pixels so far: 0 (no run), 1, or 2 for more
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if (holes[i] != hole) {
+      out[i] = pixels[i];
+      colours = 0;
+    } else if (colours == 0) {
+      start = i;
+      colours = 1;
+      out[i] = pixels[i];
+    } else if (colours == 1 && pixels[i] != out[i - 1]) {
+      std::fill(out.begin() + static_cast<std::ptrdiff_t>(start), out.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                hole);
+      colours = 2;
+    } else {
+      out[i] = colours == 2 ? hole : pixels[i];
+    }
+  }
+}
+
+int GifAnimation::EncodeChanges(Rectangle area, std::vector<uint8_t>& image) {
+  // Unchanged pixels may become holes, in the lowest index no changed pixel
+  // uses; an unchanged pixel of that index shows the same either way.
+  bool changedUses[256] = {};
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      const int at = y * PageWidth + x;
+      if (mapped_[at] != previous_[at]) changedUses[mapped_[at]] = true;
+    }
+  }
+  int hole = 0;
+  while (hole < 256 && changedUses[hole]) ++hole;
+  ScaleArea(mapped_.data(), area, pixels_);
+  if (hole == 256) {
+    lzw_.Compress(pixels_.data(), nullptr, pixels_.size(), CodeSizeFor(*std::max_element(pixels_.begin(), pixels_.end())), image);
+    return -1;
+  }
+  int changedLargest = hole;
+  for (int i = 0; i < 256; ++i) {
+    if (changedUses[i]) changedLargest = i;
+  }
+  const int codeSize = CodeSizeFor(changedLargest);
+  // Pages of GIF indices: every unchanged pixel a hole; and every unchanged
+  // pixel that the code size has no room for.
+  holed_.resize(PageSize);
+  fitted_.resize(PageSize);
+  for (int i = 0; i < PageSize; ++i) {
+    const bool same = mapped_[i] == previous_[i];
+    holed_[i] = same ? static_cast<uint8_t>(hole) : mapped_[i];
+    fitted_[i] = same && mapped_[i] >= (1 << codeSize) ? static_cast<uint8_t>(hole) : mapped_[i];
+  }
+  ScaleArea(holed_.data(), area, holes_);
+  // Two ways to choose the holes; the smaller image wins.
+  HoleRunsOfSeveralColours(pixels_, holes_, static_cast<uint8_t>(hole), runs_);
+  lzw_.Compress(runs_.data(), nullptr, runs_.size(), CodeSizeFor(*std::max_element(runs_.begin(), runs_.end())),
+                image);
+  ScaleArea(fitted_.data(), area, pixels_);
+  either_.clear();
+  lzw_.Compress(pixels_.data(), holes_.data(), pixels_.size(), codeSize, either_);
+  if (either_.size() < image.size()) image.swap(either_);
+  return hole;
 }
 
 void GifAnimation::AddFrame(const uint8_t* page, const Palette& palette) {
   if (frames_ == 0) WriteHeader(page);
-  Rectangle area{0, 0, PageWidth, PageHeight};
   const bool newPalette = palette != previousPalette_;
   const Palette* localPalette = palette != globalPalette_ ? &palette : nullptr;
   if (newPalette) {
@@ -167,87 +227,19 @@ void GifAnimation::AddFrame(const uint8_t* page, const Palette& palette) {
   }
   mapped_.resize(PageSize);
   for (int i = 0; i < PageSize; ++i) mapped_[i] = current_->index[page[i]];
+  Rectangle area{0, 0, PageWidth, PageHeight};
   std::vector<uint8_t> image;
   int transparent = -1;
-  int winner = 0;
   if (frames_ == 0 || newPalette) {
     ScaleArea(mapped_.data(), area, pixels_);
-    int largest = *std::max_element(mapped_.begin(), mapped_.end());
+    const int largest = *std::max_element(mapped_.begin(), mapped_.end());
     lzw_.Compress(pixels_.data(), nullptr, pixels_.size(), CodeSizeFor(largest), image);
   } else {
-    ChangedArea(previous_.data(), mapped_.data(), &area.x, &area.y, &area.width, &area.height);
+    area = ChangedArea(previous_.data(), mapped_.data());
     // A frame like the one before still needs its own image to keep its time.
     if (area.width == 0) area = {0, 0, 1, 1};
-    bool changedUses[256] = {};
-    int largest = 0;
-    for (int y = area.y; y < area.y + area.height; ++y) {
-      for (int x = area.x; x < area.x + area.width; ++x) {
-        const int at = y * PageWidth + x;
-        largest = std::max<int>(largest, mapped_[at]);
-        if (mapped_[at] != previous_[at]) changedUses[mapped_[at]] = true;
-      }
-    }
-    ScaleArea(mapped_.data(), area, pixels_);
-    lzw_.Compress(pixels_.data(), nullptr, pixels_.size(), CodeSizeFor(largest), image);
-    // Unchanged pixels may become transparent, in the lowest index no changed
-    // pixel uses; an unchanged pixel of that index shows the same either way.
-    int hole = 0;
-    while (hole < 256 && changedUses[hole]) ++hole;
-    if (hole < 256) {
-      int changedLargest = hole;
-      for (int i = 0; i < 256; ++i) {
-        if (changedUses[i]) changedLargest = std::max(changedLargest, i);
-      }
-      const int codeSize = CodeSizeFor(changedLargest);
-      holed_.resize(PageSize);
-      flexible_.resize(PageSize);
-      for (int i = 0; i < PageSize; ++i) {
-        const bool same = mapped_[i] == previous_[i];
-        holed_[i] = same ? static_cast<uint8_t>(hole) : mapped_[i];
-        // Unchanged pixels beyond the code size must be holes.
-        flexible_[i] = same && mapped_[i] >= (1 << codeSize) ? static_cast<uint8_t>(hole) : mapped_[i];
-      }
-      ScaleArea(holed_.data(), area, alternatives_);
-      const int mode = Experiment() >> 1;
-      if (mode & 1) {
-        std::vector<uint8_t> holes;
-        lzw_.Compress(alternatives_.data(), nullptr, alternatives_.size(), codeSize, holes);
-        if (holes.size() < image.size()) image.swap(holes), transparent = hole, winner = 1;
-      }
-      if (mode & 4) {
-        // Runs of unchanged pixels in more than one colour become holes.
-        std::vector<uint8_t> runs(pixels_.size());
-        const uint8_t h = static_cast<uint8_t>(hole);
-        size_t start = 0;
-        int same = 0;
-        for (size_t i = 0; i < runs.size(); ++i) {
-          if (alternatives_[i] != h) {
-            runs[i] = pixels_[i];
-            same = 0;
-          } else if (same == 0) {
-            start = i, same = 1, runs[i] = pixels_[i];
-          } else if (same == 1 && pixels_[i] != runs[i - 1]) {
-            std::fill(runs.begin() + start, runs.begin() + i + 1, h);
-            same = 2;
-          } else {
-            runs[i] = same == 2 ? h : pixels_[i];
-          }
-        }
-        std::vector<uint8_t> t1;
-        lzw_.Compress(runs.data(), nullptr, runs.size(), CodeSizeFor(*std::max_element(runs.begin(), runs.end())), t1);
-        if (t1.size() < image.size()) image.swap(t1), transparent = hole, winner = 2;
-      }
-      if ((mode & 2) == 0) {
-        ScaleArea(flexible_.data(), area, pixels_);
-        std::vector<uint8_t> either;
-        lzw_.Compress(pixels_.data(), alternatives_.data(), pixels_.size(), codeSize, either);
-        if (either.size() < image.size()) image.swap(either), transparent = hole, winner = 3;
-      }
-    }
+    transparent = EncodeChanges(area, image);
   }
-  static int wins[4];
-  wins[winner]++;
-  if (std::getenv("KB_STATS") && frames_ % 300 == 0) fprintf(stderr, "plain %d holes %d t1 %d flex %d\n", wins[0], wins[1], wins[2], wins[3]);
   WriteImage(area, localPalette, transparent, image);
   previous_.swap(mapped_);
   previousPalette_ = palette;

@@ -29,6 +29,10 @@ int GifDelay(uint32_t index, FrameTiming timing);
 
 class GifAnimation {
  public:
+  // A part of the page, in page pixels.
+  struct Rectangle {
+    int x, y, width, height;
+  };
   // A palette as the GIF holds it: page index i shows GIF index index[i].
   struct ColourTable {
     std::array<uint8_t, 256> index;
@@ -46,14 +50,14 @@ class GifAnimation {
   void Finish();
 
  private:
-  struct Rectangle {
-    int x, y, width, height;
-  };
   void WriteHeader(const uint8_t* firstPage);
   void WriteImage(Rectangle area, const Palette* localPalette, int transparent, const std::vector<uint8_t>& data);
   void Emit(const std::vector<uint8_t>& bytes);
   // The area of a page of GIF indices, enlarged, row after row.
   void ScaleArea(const uint8_t* indices, Rectangle area, std::vector<uint8_t>& out);
+  // The image of the area of mapped_ that differs from previous_, in the
+  // smaller of the encodings tried; returns the transparent index, or −1.
+  int EncodeChanges(Rectangle area, std::vector<uint8_t>& image);
 
   ByteSink sink_;
   PixelScale scale_;
@@ -65,6 +69,9 @@ class GifAnimation {
   std::vector<uint8_t> previous_;  // the last frame in GIF indices
   uint32_t frames_ = 0;
   LzwEncoder lzw_;
-  std::vector<uint8_t> pixels_, alternatives_;  // an area enlarged, one byte an output pixel
-  std::vector<uint8_t> mapped_, holed_, flexible_;  // pages in GIF indices
+  // Pages in GIF indices: the frame's, with every unchanged pixel a hole, and
+  // with the unchanged pixels the code size has no room for as holes.
+  std::vector<uint8_t> mapped_, holed_, fitted_;
+  // Areas enlarged, one byte an output pixel, and the image tried second.
+  std::vector<uint8_t> pixels_, holes_, runs_, either_;
 };
