@@ -189,7 +189,7 @@ int GifAnimation::EncodeChanges(Rectangle area, std::vector<uint8_t>& image) {
   }
   int changedLargest = hole;
   for (int i = 0; i < 256; ++i) {
-    if (changedUses[i]) changedLargest = i;
+    if (changedUses[i]) changedLargest = std::max(changedLargest, i);
   }
   const int codeSize = CodeSizeFor(changedLargest);
   // Pages of GIF indices: every unchanged pixel a hole; and every unchanged
