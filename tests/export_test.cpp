@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -547,11 +548,23 @@ TEST_F(ExportTest, GifHoldsOnePaletteLoopsAndStoresOnlyChanges) {
   EXPECT_EQ(gif->SWidth, PageWidth);
   EXPECT_EQ(gif->SHeight, PageHeight);
   ASSERT_NE(gif->SColorMap, nullptr);
-  std::vector<png_color> colours;
-  for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
-    colours.push_back({gif->SColorMap->Colors[i].Red, gif->SColorMap->Colors[i].Green, gif->SColorMap->Colors[i].Blue});
+  // The table's first entries hold each colour of the palette once, whichever
+  // indices show it on the page: pixels that look alike compress alike.
+  ASSERT_EQ(gif->SColorMap->ColorCount, 256);
+  std::vector<std::array<uint8_t, 3>> distinct;
+  for (int i = 0; i < 256; ++i) {
+    const std::array<uint8_t, 3> colour{WidenComponent(shown.palette[i * 3]), WidenComponent(shown.palette[i * 3 + 1]),
+                                        WidenComponent(shown.palette[i * 3 + 2])};
+    if (std::find(distinct.begin(), distinct.end(), colour) == distinct.end()) distinct.push_back(colour);
   }
-  ExpectWidenedPalette(colours, shown.palette);
+  std::vector<std::array<uint8_t, 3>> table;
+  for (size_t i = 0; i < distinct.size(); ++i) {
+    const GifColorType& entry = gif->SColorMap->Colors[i];
+    table.push_back({entry.Red, entry.Green, entry.Blue});
+  }
+  std::sort(distinct.begin(), distinct.end());
+  std::sort(table.begin(), table.end());
+  EXPECT_EQ(table, distinct);
 
   // The loop block sits before the first image: NETSCAPE2.0, loop count 0.
   ASSERT_EQ(gif->ImageCount, 12);
@@ -568,7 +581,7 @@ TEST_F(ExportTest, GifHoldsOnePaletteLoopsAndStoresOnlyChanges) {
   EXPECT_TRUE(loops);
 
   // The first image is the whole screen; each later one covers exactly the
-  // pixels that changed, and no image carries a colour table of its own.
+  // pixels that changed colour, and no image carries a colour table of its own.
   EXPECT_EQ(first.ImageDesc.Width, PageWidth);
   EXPECT_EQ(first.ImageDesc.Height, PageHeight);
   int transparent = 0;
@@ -580,12 +593,13 @@ TEST_F(ExportTest, GifHoldsOnePaletteLoopsAndStoresOnlyChanges) {
     EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT) << "image " << i;
     transparent += control.TransparentColor != NO_TRANSPARENT_COLOR;
     if (i == 0) continue;
-    const Bytes& before = shown.pages[i - 1];
-    const Bytes& after = shown.pages[i];
+    const Bytes before = Rgb(shown.pages[i - 1], shown.palette);
+    const Bytes after = Rgb(shown.pages[i], shown.palette);
     int left = PageWidth, top = PageHeight, right = -1, bottom = -1;
     for (int y = 0; y < PageHeight; ++y) {
       for (int x = 0; x < PageWidth; ++x) {
-        if (before[y * PageWidth + x] == after[y * PageWidth + x]) continue;
+        const size_t at = (static_cast<size_t>(y) * PageWidth + x) * 3;
+        if (std::equal(&before[at], &before[at] + 3, &after[at])) continue;
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
       }

@@ -1,15 +1,16 @@
 // Animated GIF encoding of intro frames: one global colour table, looping
-// forever, each frame after the first stored as the rectangle that changed.
-// For the exporter and its benchmark.
+// forever, each frame after the first stored as the rectangle that changed,
+// in whichever of a few encodings comes out smallest. For the exporter and its
+// benchmark.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "display/vga_palette.h"
+#include "tools/gif_lzw.h"
 #include "tools/pixel_scale.h"
-
-struct GifFileType;
 
 // Receives the GIF's bytes in order; may throw to abandon the file.
 using ByteSink = std::function<void(const uint8_t* data, size_t size)>;
@@ -28,9 +29,18 @@ int GifDelay(uint32_t index, FrameTiming timing);
 
 class GifAnimation {
  public:
+  // A part of the page, in page pixels.
+  struct Rectangle {
+    int x, y, width, height;
+  };
+  // A palette as the GIF holds it: page index i shows GIF index index[i].
+  struct ColourTable {
+    std::array<uint8_t, 256> index;
+    std::array<uint8_t, 256 * 3> colours;  // 8 bits a component
+  };
+
   // The palette of the first frame becomes the global colour table.
   GifAnimation(ByteSink sink, PixelScale scale, FrameTiming timing, const Palette& palette);
-  ~GifAnimation();
   GifAnimation(const GifAnimation&) = delete;
   GifAnimation& operator=(const GifAnimation&) = delete;
 
@@ -40,22 +50,28 @@ class GifAnimation {
   void Finish();
 
  private:
-  struct Rectangle {
-    int x, y, width, height;
-  };
-  void Emit(const uint8_t* data, size_t size);
-  void Check(int result);
-  std::vector<uint8_t> EncodeImage(const uint8_t* page, Rectangle area, const Palette* localPalette,
-                                   int transparent);
+  void WriteHeader(const uint8_t* firstPage);
+  void WriteImage(Rectangle area, const Palette* localPalette, int transparent, const std::vector<uint8_t>& data);
+  void Emit(const std::vector<uint8_t>& bytes);
+  // The area of a page of GIF indices, enlarged, row after row.
+  void ScaleArea(const uint8_t* indices, Rectangle area, std::vector<uint8_t>& out);
+  // The image of the area of mapped_ that differs from previous_, in the
+  // smaller of the encodings tried; returns the transparent index, or −1.
+  int EncodeChanges(Rectangle area, std::vector<uint8_t>& image);
 
   ByteSink sink_;
   PixelScale scale_;
   FrameTiming timing_;
   Palette globalPalette_;
   Palette previousPalette_;
-  std::vector<uint8_t> previous_;  // the page of the last frame
+  ColourTable global_, local_;
+  const ColourTable* current_ = &global_;  // the table of the palette shown
+  std::vector<uint8_t> previous_;  // the last frame in GIF indices
   uint32_t frames_ = 0;
-  GifFileType* encoder_ = nullptr;
-  std::vector<uint8_t> encoded_;   // what the encoder wrote since last taken
-  std::vector<uint8_t> row_;
+  LzwEncoder lzw_;
+  // Pages in GIF indices: the frame's, with every unchanged pixel a hole, and
+  // with the unchanged pixels the code size has no room for as holes.
+  std::vector<uint8_t> mapped_, holed_, fitted_;
+  // Areas enlarged, one byte an output pixel, and the image tried second.
+  std::vector<uint8_t> pixels_, holes_, runs_, either_;
 };

@@ -14,12 +14,16 @@ void ScaleRow(const PixelScale& scale, const uint8_t* pageRow, int first, int en
     std::memcpy(out, pageRow + first, static_cast<size_t>(end - first));
     return;
   }
-  // Runs of one page pixel are filled at once.
-  int x = first;
-  while (x < end) {
-    const int column = scale.PageColumn(x);
-    const int runEnd = scale.FirstColumn(column + 1) < end ? scale.FirstColumn(column + 1) : end;
-    std::memset(out + (x - first), pageRow[column], static_cast<size_t>(runEnd - x));
-    x = runEnd;
+  // Column x shows page column x · 320 / width: step the quotient and its
+  // remainder instead of dividing for every pixel.
+  int column = scale.PageColumn(first);
+  int remainder = static_cast<int>(int64_t{first} * PageWidth - int64_t{column} * scale.width);
+  for (int x = first; x < end; ++x) {
+    *out++ = pageRow[column];
+    remainder += PageWidth;
+    while (remainder >= scale.width) {
+      remainder -= scale.width;
+      ++column;
+    }
   }
 }
