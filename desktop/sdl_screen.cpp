@@ -300,7 +300,7 @@ void ClearPage(PageRef page) { std::memset(page.base, 0, PageSize); }
 
 uint8_t ReadScanCode() {
   PumpEvents();
-  return KeyboardPortByte();
+  return ReadKeyboardPort();
 }
 
 PageRef ScreenPage() { return PageRef{screen}; }

@@ -410,10 +410,19 @@ def test_full_screen_window_and_escape():
                  lambda: window_size(session.env, window) == (SCREEN_WIDTH, SCREEN_HEIGHT))
         expect(intro.poll() is None, "the switches ended the run")
 
-        # Held as a person holds it: a press and release within one frame
-        # would be missed, as on the PC.
         session.key(window, "Escape", action="keydown")
         expect_clean_exit(intro, "Escape")
+
+
+def test_escape_tapped():
+    """A press and its release sent together, as on-screen keyboards and
+    remote desktops send them, mostly land between two reads of the
+    keyboard: every one of them must end the run."""
+    with Session() as session:
+        for attempt in range(8):
+            intro, window = session.start_intro()
+            session.key(window, "Escape")
+            expect_clean_exit(intro, "a tap of Escape (attempt %d of 8)" % (attempt + 1))
 
 
 def test_through_opengl():
@@ -451,6 +460,7 @@ TESTS = {
     "closing_the_window": test_closing_the_window_ends_the_run,
     "full_screen_window_and_escape": test_full_screen_window_and_escape,
     "through_opengl": test_through_opengl,
+    "escape_tapped": test_escape_tapped,
 }
 
 
