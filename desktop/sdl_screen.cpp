@@ -23,6 +23,7 @@
 #include "screen/screen.h"
 #include "display/true_colour.h"
 #include "display/vga_palette.h"
+#include "desktop/window_system.h"
 
 constexpr int FirstWindowWidth = 960;
 constexpr int FirstWindowHeight = 720;
@@ -41,6 +42,10 @@ static SharpScale sharpScale;                   // without a renderer: the proce
 static std::vector<uint32_t> scaled;            // its output, for windows not in ARGB8888
 static int maxTextureWidth = 0, maxTextureHeight = 0;
 static FramePacer pacer;
+// Full screen made by the program itself, where no window manager makes it:
+// a borderless window over the display, and where the window was before.
+static bool coveringDisplay = false;
+static SDL_Rect windowedPlace{};
 
 [[noreturn]] static void StopWithoutDisplay(const char* step, const char* cause) {
   std::fprintf(stderr, "kettlebarn: cannot open a display (%s: %s)\n", step, cause);
@@ -76,15 +81,53 @@ static void PrepareUpscale(const PictureRect& picture) {
   if (upscaledTexture != nullptr) SDL_SetTextureScaleMode(upscaledTexture, SDL_ScaleModeLinear);
 }
 
-static void ShowCursorForMode() {
-  const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_ShowCursor(fullScreen ? SDL_DISABLE : SDL_ENABLE);
+static bool IsFullScreen() {
+  return coveringDisplay || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
-static void ToggleFullScreen() {
-  const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  ShowCursorForMode();
+// SDL would lay out for the whole display a window that X leaves as it was;
+// moved and sized by the program, the window is what SDL believes it is.
+static void CoverDisplay() {
+  SDL_Rect display;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) != 0) return;
+  SDL_GetWindowPosition(window, &windowedPlace.x, &windowedPlace.y);
+  SDL_GetWindowSize(window, &windowedPlace.w, &windowedPlace.h);
+  SDL_SetWindowBordered(window, SDL_FALSE);
+  SDL_SetWindowSize(window, display.w, display.h);
+  SDL_SetWindowPosition(window, display.x, display.y);
+  coveringDisplay = true;
+}
+
+static void UncoverDisplay() {
+  SDL_SetWindowBordered(window, SDL_TRUE);
+  SDL_SetWindowSize(window, windowedPlace.w, windowedPlace.h);
+  SDL_SetWindowPosition(window, windowedPlace.x, windowedPlace.y);
+  coveringDisplay = false;
+}
+
+static void SetFullScreen(bool on) {
+  if (on && WindowManagerMakesFullScreen(window)) {
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else if (on) {
+    CoverDisplay();
+  } else if (coveringDisplay) {
+    UncoverDisplay();
+  } else {
+    SDL_SetWindowFullscreen(window, 0);
+  }
+  SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+}
+
+static void ToggleFullScreen() { SetFullScreen(!IsFullScreen()); }
+
+// 960 × 720, or the largest 4:3 size below it that fits the display.
+static SDL_Rect FirstWindowSize() {
+  SDL_Rect usable{0, 0, FirstWindowWidth, FirstWindowHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || (usable.w >= FirstWindowWidth && usable.h >= FirstWindowHeight)) {
+    return SDL_Rect{0, 0, FirstWindowWidth, FirstWindowHeight};
+  }
+  const PictureRect fit = FitPicture(usable.w, usable.h);
+  return SDL_Rect{0, 0, fit.width, fit.height};
 }
 
 // Mesa's llvmpipe and its kin are OpenGL drawn by the processor: there the
@@ -149,9 +192,11 @@ static void OpenDisplay() {
   if (driver != nullptr && ShowsNothing(driver) && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
     StopWithoutDisplay("video", "no display server or video device found");
   }
-  window = SDL_CreateWindow("kettlebarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            FirstWindowWidth, FirstWindowHeight,
-                            SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Hidden until it is full screen, which depends on the window manager; an
+  // OpenGL renderer makes a new window, so it comes first.
+  const SDL_Rect size = FirstWindowSize();
+  window = SDL_CreateWindow("kettlebarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) StopWithoutDisplay("window", SDL_GetError());
   SDL_SetWindowMinimumSize(window, PageWidth, PageHeight * PixelShapeHeight / PixelShapeWidth);
   renderer = CreateRenderer();
@@ -162,13 +207,18 @@ static void OpenDisplay() {
       maxTextureHeight = info.max_texture_height;
     }
     if (!CreatePageTexture()) StopWithoutDisplay("texture", SDL_GetError());
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
   } else if (SDL_GetWindowSurface(window) == nullptr) {
     StopWithoutDisplay("window surface", SDL_GetError());
   }
-  ShowCursorForMode();
+  WatchWindow(window);
+  coveringDisplay = false;
+  SetFullScreen(true);
+  SDL_ShowWindow(window);
+  if (renderer != nullptr) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+  }
   ResetKeyboardPort();
   pacer = FramePacer{};
 }
@@ -178,9 +228,11 @@ static void CloseDisplay() {
   sharpScale = SharpScale{};
   scaled = std::vector<uint32_t>{};
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  BeforeDestroyingWindow();
   if (window != nullptr) SDL_DestroyWindow(window);
   renderer = nullptr;
   window = nullptr;
+  FinishWithWindow();
   SDL_Quit();
 }
 
@@ -199,6 +251,9 @@ static void PumpEvents() {
       case SDL_QUIT:
         CloseWindowToPort();
         break;
+      case SDL_SYSWMEVENT:
+        NoteWindowSystemEvent(*event.syswm.msg);
+        break;
       case SDL_RENDER_DEVICE_RESET:
         // The renderer lost its textures; the next frame is drawn into new ones.
         if (renderer != nullptr) {
@@ -210,6 +265,7 @@ static void PumpEvents() {
         break;
     }
   }
+  if (WindowDestroyedElsewhere()) CloseWindowToPort();
 }
 
 // Paints everything of the surface outside the picture black.
@@ -300,13 +356,14 @@ void ClearPage(PageRef page) { std::memset(page.base, 0, PageSize); }
 
 uint8_t ReadScanCode() {
   PumpEvents();
-  return KeyboardPortByte();
+  return ReadKeyboardPort();
 }
 
 PageRef ScreenPage() { return PageRef{screen}; }
 
 void PresentScreen() {
   if (window == nullptr) return;
+  if (WindowDestroyedElsewhere()) return;  // the next read of the keyboard ends the run
   if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
     WaitForFrameTime();  // nothing to see: the frames go on at their pace, undrawn
     return;

@@ -2,8 +2,10 @@
 """The desktop program as a person meets it, on a virtual 16:9 X screen with a
 window manager: the picture at 4:3 between black bars, the backdrop's colours
 where they belong, crisp pixels with rows of even height, the mouse cursor
-hidden, the switch to a window that keeps its shape, and the three ways a run
-ends (Escape, closing the window, no display at all).
+hidden, the switch to a window that keeps its shape, and the ways a run ends
+(Escape held or tapped, closing the window, the window destroyed by another
+client, no display at all); and the same picture on bare X servers without a
+window manager.
 
     desktop_test.py PATH_TO_KETTLEBARN PATH_TO_INTRO_FACTS [TEST_NAME...]
 
@@ -292,7 +294,12 @@ def cursor_shown(display_name):
 
 
 class Session:
-    """A virtual screen with a window manager, torn down whatever happens."""
+    """A virtual screen, with a window manager unless told otherwise, torn
+    down whatever happens."""
+
+    def __init__(self, window_manager=True, size=(SCREEN_WIDTH, SCREEN_HEIGHT)):
+        self.window_manager = window_manager
+        self.size = size
 
     def __enter__(self):
         self.processes = []
@@ -300,7 +307,7 @@ class Session:
         # race for its display number dies, and the next number is tried.
         for number in display_numbers():
             server = self.start(["Xvfb", ":%d" % number, "-noreset", "-nolisten", "tcp",
-                                 "-screen", "0", "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT)], os.environ)
+                                 "-screen", "0", "%dx%dx24" % self.size], os.environ)
             try:
                 wait_for("the X server", lambda: server.poll() is not None or number in listening_displays(),
                          timeout=20)
@@ -311,8 +318,9 @@ class Session:
                 continue
             self.env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
             self.env["DISPLAY"] = ":%d" % number
-            self.start(["evilwm", "-bw", "0", "-fn", "fixed"], self.env)
-            wait_for("the window manager", lambda: run(["wmctrl", "-m"], self.env).returncode == 0)
+            if self.window_manager:
+                self.start(["evilwm", "-bw", "0", "-fn", "fixed"], self.env)
+                wait_for("the window manager", lambda: run(["wmctrl", "-m"], self.env).returncode == 0)
             return self
         raise Failure("no X server came up")
 
@@ -345,9 +353,8 @@ class Session:
             return found[0].decode() if found else None
 
         window = wait_for("the program's window", find_window)
-        wait_for("the window to fill the screen",
-                 lambda: window_size(self.env, window) == (SCREEN_WIDTH, SCREEN_HEIGHT))
-        picture = Picture(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
+        wait_for("the window to fill the screen", lambda: window_geometry(self.env, window) == (0, 0) + self.size)
+        picture = Picture(0, 0, *self.size)
 
         def backdrop_shown():
             shot = screenshot(self.env)
@@ -362,10 +369,32 @@ class Session:
         return intro, window
 
     def key(self, window, keys, action="key"):
-        # The window manager focuses the window under the pointer.
+        # The window manager, or without one the X server, focuses the window
+        # under the pointer.
         x, y, width, height = window_geometry(self.env, window)
         run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2)], self.env)
         run(["xdotool", action, "--clearmodifiers", keys], self.env)
+
+
+def inside_screen(session, window):
+    """The window's geometry once it is a window no larger than 960 x 720
+    wholly on the screen."""
+    geometry = window_geometry(session.env, window)
+    if geometry is None:
+        return None
+    x, y, width, height = geometry
+    screen_width, screen_height = session.size
+    fits = x >= 0 and y >= 0 and x + width <= screen_width and y + height <= screen_height
+    return geometry if fits and width <= 960 and height <= 720 else None
+
+
+def picture_fits(session, picture):
+    shot = screenshot(session.env)
+    try:
+        check_bars(shot, picture)
+    except Failure:
+        return False
+    return shot.pixel(picture.screen_x(160), picture.screen_y(190)) == PLAIN
 
 
 def expect_clean_exit(intro, how):
@@ -393,16 +422,7 @@ def test_full_screen_window_and_escape():
         wait_for("the window to take its new size",
                  lambda: window_size(session.env, window) == (1200, 540))
         resized = Picture(*window_geometry(session.env, window))
-
-        def picture_fits():
-            shot = screenshot(session.env)
-            try:
-                check_bars(shot, resized)
-            except Failure:
-                return False
-            return shot.pixel(resized.screen_x(160), resized.screen_y(190)) == PLAIN
-
-        wait_for("the picture to fit the resized window", picture_fits, timeout=10)
+        wait_for("the picture to fit the resized window", lambda: picture_fits(session, resized), timeout=10)
         check_picture(screenshot(session.env), resized, "resized window")
 
         session.key(window, "F11")
@@ -410,10 +430,44 @@ def test_full_screen_window_and_escape():
                  lambda: window_size(session.env, window) == (SCREEN_WIDTH, SCREEN_HEIGHT))
         expect(intro.poll() is None, "the switches ended the run")
 
-        # Held as a person holds it: a press and release within one frame
-        # would be missed, as on the PC.
         session.key(window, "Escape", action="keydown")
         expect_clean_exit(intro, "Escape")
+
+
+def test_escape_tapped():
+    """A press and its release sent together, as on-screen keyboards and
+    remote desktops send them, mostly land between two reads of the
+    keyboard: every one of them must end the run."""
+    with Session() as session:
+        for attempt in range(8):
+            intro, window = session.start_intro()
+            session.key(window, "Escape")
+            expect_clean_exit(intro, "a tap of Escape (attempt %d of 8)" % (attempt + 1))
+
+
+def test_without_a_window_manager():
+    """A bare X server, as a kiosk or a show booth runs the program: full
+    screen must still cover the screen, and the window must still be what
+    the picture is laid out for, on a 4:3 screen and a 16:9 one."""
+    for size in ((640, 480), (SCREEN_WIDTH, SCREEN_HEIGHT)):
+        where = "without a window manager on %d x %d" % size
+        with Session(window_manager=False, size=size) as session:
+            intro, window = session.start_intro()
+            check_picture(screenshot(session.env), Picture(0, 0, *size), where)
+            expect(not cursor_shown(session.env["DISPLAY"]), "%s: the mouse cursor shows" % where)
+
+            session.key(window, "F11")
+            windowed = Picture(*wait_for("a window inside the screen", lambda: inside_screen(session, window)))
+            wait_for("the picture to fit the window", lambda: picture_fits(session, windowed), timeout=10)
+            check_picture(screenshot(session.env), windowed, where + " in a window")
+
+            session.key(window, "F11")
+            wait_for("full screen again", lambda: window_geometry(session.env, window) == (0, 0) + size)
+            wait_for("the picture to fill the screen again",
+                     lambda: picture_fits(session, Picture(0, 0, *size)), timeout=10)
+            check_picture(screenshot(session.env), Picture(0, 0, *size), where + " full screen again")
+            session.key(window, "Escape")
+            expect_clean_exit(intro, "Escape " + where)
 
 
 def test_through_opengl():
@@ -434,6 +488,20 @@ def test_closing_the_window_ends_the_run():
         expect_clean_exit(intro, "the window was closed")
 
 
+def test_window_destroyed_by_another_client():
+    """Another client destroys the window outright (xdotool windowclose, a
+    session manager): the run ends as after a close, whichever renderer
+    drew into the window."""
+    with Session() as session:
+        for settings in ({}, {"SDL_RENDER_DRIVER": "opengl"}):
+            intro, window = session.start_intro(**settings)
+            run(["xdotool", "windowclose", window], session.env)
+            how = "another client destroyed the window (%s)" % (settings or "the default renderer")
+            expect_clean_exit(intro, how)
+            errors = intro.stderr.read()
+            expect(errors == b"", "after %s the program wrote to standard error: %r" % (how, errors[:200]))
+
+
 def test_without_a_display():
     base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     for extra in ({"SDL_VIDEODRIVER": "x11"}, {}):
@@ -449,8 +517,11 @@ def test_without_a_display():
 TESTS = {
     "without_a_display": test_without_a_display,
     "closing_the_window": test_closing_the_window_ends_the_run,
+    "window_destroyed_by_another_client": test_window_destroyed_by_another_client,
+    "without_a_window_manager": test_without_a_window_manager,
     "full_screen_window_and_escape": test_full_screen_window_and_escape,
     "through_opengl": test_through_opengl,
+    "escape_tapped": test_escape_tapped,
 }
 
 
