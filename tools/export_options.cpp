@@ -36,8 +36,9 @@ std::string ExportUsage() {
          "  --lines        every text line whole, one frame a line, top to bottom in the\n"
          "                 order they are shown, in one PNG\n"
          "  --step N       every Nth frame; played at 70/N a second, the intro's own speed\n"
-         "  --fps F        play at F frames a second (GIF: 1 to 50); alone, it picks the frames\n"
-         "                 that keep the intro's speed; with --step, every Nth frame at F\n"
+         "  --fps F        play at F frames a second, 1 to 1000 (GIF: 1 to 50; not for PNG\n"
+         "                 or raw, which have no timing); alone, it picks the frames that\n"
+         "                 keep the intro's speed; with --step, every Nth frame at F\n"
          "  --size WxH     the picture's size: pixels are repeated (GIF, WebP, PNG, raw,\n"
          "                 MKV: the colours stay exact) or scaled sharply, then smoothly (MP4,\n"
          "                 WebM; sizes even)\n"
@@ -46,7 +47,9 @@ std::string ExportUsage() {
          "  --help         this text\n"
          "  --version      the program's version\n"
          "\n"
-         "Exit status: 0 done, 1 a write failed, 2 bad command line.\n";
+         "Exit status: 0 done, 1 a failure (a target that cannot be written, a failed\n"
+         "write, too little memory), 2 a bad command line, 128 + the signal that\n"
+         "stopped it. No partial file is ever left.\n";
 }
 
 // A whole decimal number from `low` to `high`, nothing else.
