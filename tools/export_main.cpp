@@ -43,6 +43,13 @@ class Progress {
     auto now = std::chrono::steady_clock::now();
     if (done < total_ && now - lastShown_ < std::chrono::milliseconds(250)) return;
     lastShown_ = now;
+    if (done == 0) {
+      // The intro runs up to the first frame asked for, which may be far.
+      std::fputs("\r\033[Krunning up to the first frame asked for", stderr);
+      std::fflush(stderr);
+      start_ = now;  // the rate counts frames written, from the first
+      return;
+    }
     double seconds = std::chrono::duration<double>(now - start_).count();
     double rate = seconds > 0 ? done / seconds : 0;
     double left = rate > 0 ? (total_ - done) / rate : 0;
