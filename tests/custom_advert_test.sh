@@ -20,7 +20,7 @@ step "configure and build every target with $advert_dir"
 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKETTLEBARN_ADVERT="$work/advert" \
   -DKETTLEBARN_BENCH=OFF >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure"; }
 cmake --build "$build" -j "$(nproc)" >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; fail "build"; }
-for target in desktop/kettlebarn tools/kettlebarn-export headless/kettlebarn-headless web/kettlebarn.html dos/KETTLE.COM; do
+for target in desktop/kettlebarn tools/kettlebarn-export headless/kettlebarn-headless web/kettlebarn.html dos/KETTLE.COM windows/kettlebarn.exe; do
   [ -s "$build/$target" ] || fail "$target was not built"
 done
 

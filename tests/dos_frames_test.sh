@@ -4,7 +4,7 @@
 # frames, some along the way, and the last of the first whole cycle and the
 # one after it.
 #
-#   dos_frames_test.sh KFRAMES.COM dos_frame_check kettlebarn-intro-facts
+#   dos_frames_test.sh KFRAMES.COM frame_dump_check kettlebarn-intro-facts
 set -uo pipefail
 program=$1 check=$2 facts=$3
 source "$(dirname "$0")/dosbox_session.sh"

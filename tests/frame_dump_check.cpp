@@ -1,7 +1,8 @@
-// dos_frame_check DIR N...
+// frame_dump_check DIR N...
 //
-// Compares the screens that the DOS frame-dump build wrote under an emulator
-// (DIR/FRnnnnnn.BIN, frame N from 0) with frame N of a fresh headless run.
+// Compares the screens that a frame-dump build (DOS under an emulator,
+// Windows under Wine) wrote (DIR/FRnnnnnn.BIN, frame N from 0) with frame N
+// of a fresh headless run.
 // Exits 0 if every one is there and equal byte for byte.
 #include <algorithm>
 #include <cstdio>
@@ -42,7 +43,7 @@ static bool CheckFrame(const std::string& path, unsigned long frame) {
   const int offset = static_cast<int>(first - dos.begin());
   const int x = std::clamp(offset % PageWidth - 4, 0, PageWidth - 12);
   const int y = std::clamp(offset / PageWidth - 2, 0, PageHeight - 5);
-  std::printf("frame %lu: %ld bytes differ, the first at x %d, y %d\nDOS:\n%snative:\n%s", frame, differing,
+  std::printf("frame %lu: %ld bytes differ, the first at x %d, y %d\ndumped:\n%snative:\n%s", frame, differing,
               offset % PageWidth, offset / PageWidth, PageRegionText(dos.data(), x, y, 12, 5).c_str(),
               PageRegionText(native.data(), x, y, 12, 5).c_str());
   return false;
@@ -50,7 +51,7 @@ static bool CheckFrame(const std::string& path, unsigned long frame) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: dos_frame_check DIR N...\n");
+    std::fprintf(stderr, "usage: frame_dump_check DIR N...\n");
     return 2;
   }
   const std::string directory = argv[1];
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     const unsigned long frame = std::strtoul(argv[i], nullptr, 10);
     if (i > 2 && frame <= previous) {
-      std::fprintf(stderr, "dos_frame_check: frames must ascend\n");
+      std::fprintf(stderr, "frame_dump_check: frames must ascend\n");
       return 2;
     }
     previous = frame;

@@ -1,0 +1,57 @@
+// The Windows keyboard port: what the intro reads after key messages.
+#include "windows/keyboard_port.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/screen.h"
+
+namespace {
+
+constexpr uint8_t Escape = 0x01, Enter = 0x1C, A = 0x1E, F11 = 0x57, Up = 0x48;
+
+class WindowsKeyboardPort : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetKeyboardPort(); }
+};
+
+TEST_F(WindowsKeyboardPort, HoldsTheLastPressOrReleaseAsSetOneBytes) {
+  EXPECT_EQ(KeyboardPortByte(), 0);
+  struct Case {
+    uint8_t scanCode;
+    bool pressed;
+    uint8_t port;
+  } cases[] = {
+      {Escape, true, EscapePressed}, {Escape, false, 0x81}, {A, true, 0x1E},
+      {Up, true, 0x48},  // an E0 key: the port keeps its second byte
+      {A, false, 0x9E},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FeedKeyMessage(c.scanCode, c.pressed, false, false), KeyAction::None);
+    EXPECT_EQ(KeyboardPortByte(), c.port) << "scan code " << int(c.scanCode) << (c.pressed ? " pressed" : " released");
+  }
+}
+
+TEST_F(WindowsKeyboardPort, SwitchKeysToggleOncePerHoldAndLeaveThePortAlone) {
+  FeedKeyMessage(A, true, false, false);
+  EXPECT_EQ(FeedKeyMessage(F11, true, false, true), KeyAction::ToggleFullScreen);
+  EXPECT_EQ(FeedKeyMessage(F11, true, true, true), KeyAction::None);
+  EXPECT_EQ(FeedKeyMessage(F11, false, false, false), KeyAction::None);
+  EXPECT_EQ(KeyboardPortByte(), 0x1E);
+  // Alt+Enter whose Alt is let go before Enter: Enter's release is swallowed too.
+  EXPECT_EQ(FeedKeyMessage(Enter, true, false, true), KeyAction::ToggleFullScreen);
+  EXPECT_EQ(FeedKeyMessage(Enter, false, false, false), KeyAction::None);
+  EXPECT_EQ(KeyboardPortByte(), 0x1E);
+  // Enter alone is an ordinary key.
+  FeedKeyMessage(Enter, true, false, false);
+  EXPECT_EQ(KeyboardPortByte(), Enter);
+}
+
+TEST_F(WindowsKeyboardPort, AClosedWindowReadsEscapeWhateverFollowsUntilReset) {
+  CloseWindowToPort();
+  FeedKeyMessage(A, true, false, false);
+  EXPECT_EQ(KeyboardPortByte(), EscapePressed);
+  ResetKeyboardPort();
+  EXPECT_EQ(KeyboardPortByte(), 0);
+}
+
+}  // namespace

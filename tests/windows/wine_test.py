@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""kettlebarn.exe under Wine, on the desktop test's virtual 16:9 X screen with
+a window manager: the picture full screen at 4:3 between black bars with the
+backdrop's colours where they belong, the cursor hidden over it, the switch to
+a 960 x 720 window, Escape and closing the window ending the run with status
+0; the frame-dump variant's pages against the native frames; and the runtime
+error when a page request fails. Each run has a Wine prefix of its own in a
+temporary folder. Exits 77 (skipped) where Wine is not installed.
+
+    wine_test.py BUILD_WINDOWS_DIR PATH_TO_INTRO_FACTS FRAME_DUMP_CHECK TEST_NAME...
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+WINE = shutil.which("wine")
+if WINE is None or shutil.which("Xvfb") is None:
+    print("skipped: Wine or Xvfb is not installed (scripts/setup test installs them)")
+    sys.exit(77)
+
+BUILD, FACTS_PROGRAM, FRAME_CHECK = sys.argv[1:4]
+CASES = sys.argv[4:]
+# The desktop test's screen, screenshots and picture checks, for this program.
+sys.argv = [sys.argv[0], os.path.join(BUILD, "kettlebarn.exe"), FACTS_PROGRAM]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import desktop_test as desk  # noqa: E402
+from desktop_test import Failure, expect  # noqa: E402
+
+
+class WineSession(desk.Session):
+    """The virtual screen, and a Wine prefix made for this run."""
+
+    def __enter__(self):
+        super().__enter__()
+        self.prefix = tempfile.mkdtemp(prefix="kettlebarn-wine-")
+        # No debug channels: Wine's notes would go to the program's standard
+        # error. No Mono or Gecko: the prefix is ready in seconds.
+        self.env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        result = desk.run(["wineboot", "--init"], self.env, timeout=120)
+        expect(result.returncode == 0, "wineboot failed: %s" % result.stderr.decode(errors="replace"))
+        return self
+
+    def __exit__(self, *details):
+        try:
+            desk.run(["wineserver", "-k"], self.env, timeout=30)
+        finally:
+            super().__exit__(*details)
+            shutil.rmtree(self.prefix, ignore_errors=True)
+
+    def start_exe(self, name):
+        # Files, not pipes: Wine's own processes outlive the program and would
+        # hold a pipe open.
+        output, errors = tempfile.TemporaryFile(), tempfile.TemporaryFile()
+        intro = subprocess.Popen([WINE, os.path.join(BUILD, name)], env=self.env, stdout=output, stderr=errors)
+        intro.output, intro.errors = output, errors
+        self.processes.append(intro)
+        return intro
+
+    def start_intro(self):
+        """Starts kettlebarn.exe and waits until it shows backdrop frames
+        full screen. Returns the process and its window."""
+        intro = self.start_exe("kettlebarn.exe")
+
+        def find_window():
+            expect(intro.poll() is None, "the program ended on its own with status %s: %s"
+                   % (intro.returncode, written(intro.errors).decode(errors="replace")))
+            found = desk.run(["xdotool", "search", "--onlyvisible", "--name", "^kettlebarn$"], self.env).stdout.split()
+            return found[0].decode() if found else None
+
+        window = desk.wait_for("the program's window", find_window, timeout=60)
+        full = (desk.SCREEN_WIDTH, desk.SCREEN_HEIGHT)
+        desk.wait_for("the window to fill the screen", lambda: desk.window_size(self.env, window) == full)
+        picture = desk.Picture(0, 0, *full)
+
+        def backdrop_shown():
+            self.last_shot = desk.screenshot(self.env)
+            return self.last_shot.pixel(picture.screen_x(160), picture.screen_y(190)) == desk.PLAIN
+
+        try:
+            desk.wait_for("a frame on the backdrop", backdrop_shown)
+        except Failure:
+            self.last_shot.save("wine_test_no_backdrop.ppm")
+            raise
+        return intro, window
+
+
+def written(file):
+    file.seek(0)
+    return file.read()
+
+
+def expect_clean_exit(intro, how):
+    try:
+        status = intro.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program was still running 5 s after " + how)
+    expect(status == 0, "after %s the program ended with status %d" % (how, status))
+    expect(written(intro.output) == b"", "the program wrote to standard output")
+
+
+def test_full_screen_window_and_escape():
+    with WineSession() as session:
+        intro, window = session.start_intro()
+        first = desk.screenshot(session.env)
+        desk.check_picture(first, desk.Picture(0, 0, desk.SCREEN_WIDTH, desk.SCREEN_HEIGHT), "full screen")
+        time.sleep(0.3)
+        expect(desk.screenshot(session.env).data != first.data, "the picture stood still for 0.3 s")
+        expect(not desk.cursor_shown(session.env["DISPLAY"]), "the mouse cursor shows over the full screen picture")
+
+        session.key(window, "alt+Return")
+        desk.wait_for("a window of 960 x 720", lambda: desk.window_size(session.env, window) == (960, 720))
+        framed = desk.Picture(*desk.window_geometry(session.env, window))
+
+        def picture_fits():
+            shot = desk.screenshot(session.env)
+            try:
+                desk.check_bars(shot, framed)
+            except Failure:
+                return False
+            return shot.pixel(framed.screen_x(160), framed.screen_y(190)) == desk.PLAIN
+
+        desk.wait_for("the picture in the window", picture_fits, timeout=10)
+        desk.check_picture(desk.screenshot(session.env), framed, "window")
+
+        session.key(window, "F11")
+        desk.wait_for("full screen again",
+                      lambda: desk.window_size(session.env, window) == (desk.SCREEN_WIDTH, desk.SCREEN_HEIGHT))
+        expect(intro.poll() is None, "the switches ended the run")
+        session.key(window, "Escape", action="keydown")
+        expect_clean_exit(intro, "Escape")
+
+
+def test_closing_the_window():
+    with WineSession() as session:
+        intro, window = session.start_intro()
+        desk.ask_window_to_close(session.env["DISPLAY"], window)
+        expect_clean_exit(intro, "the window was closed")
+
+
+def test_failed_page_requests():
+    """The tests' variant whose N-th page request fails: the runtime error
+    line exact to the byte, naming the start-up step, and status 203."""
+    with WineSession() as session:
+        for request in (1, 2):
+            env = dict(session.env, KETTLEBARN_FAIL_PAGE_REQUEST=str(request))
+            result = desk.run([WINE, os.path.join(BUILD, "kettlebarn-failing-pages.exe")], env, timeout=60)
+            expected = b"Runtime error 203 at 0000:%04d.\r\n" % (request + 3)
+            expect(result.returncode == 203, "request %d failing: status %d, not 203" % (request, result.returncode))
+            expect(result.stdout == expected, "request %d failing: standard output %r, not %r"
+                   % (request, result.stdout, expected))
+            expect(result.stderr == b"", "request %d failing: standard error %r" % (request, result.stderr))
+
+
+def test_frames_equal_native_frames():
+    facts = desk.FACTS
+    cycle = facts["framesInFirstCycle"]
+    frames = sorted({0, 1, 40, 230, 300, 1000, 2000, cycle - 1, cycle})
+    with WineSession() as session, tempfile.TemporaryDirectory() as work:
+        result = subprocess.run([WINE, os.path.join(BUILD, "kettlebarn-frames.exe")] + [str(f) for f in frames],
+                                env=session.env, cwd=work, capture_output=True, timeout=300)
+        expect(result.returncode == 0, "the frame-dump program ended with status %d" % result.returncode)
+        expect(result.stdout == b"", "the frame-dump program wrote to standard output: %r" % result.stdout[:200])
+        check = subprocess.run([FRAME_CHECK, work] + [str(f) for f in frames], capture_output=True, text=True)
+        print(check.stdout, end="")
+        expect(check.returncode == 0, "the pages differ from the native frames")
+
+
+TESTS = {
+    "full_screen_window_and_escape": test_full_screen_window_and_escape,
+    "closing_the_window": test_closing_the_window,
+    "failed_page_requests": test_failed_page_requests,
+    "frames_equal_native_frames": test_frames_equal_native_frames,
+}
+
+
+def main():
+    failed = False
+    for name in CASES or TESTS:
+        try:
+            TESTS[name]()
+            print("ok  ", name)
+        except Failure as failure:
+            failed = True
+            print("FAIL", name + ":", failure)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

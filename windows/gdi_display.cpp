@@ -1,0 +1,286 @@
+// Showing frames in a window through GDI, and the keyboard through the
+// window's messages. Every shown frame is widened through the palette to
+// 32-bit colour and scaled by the processor (whole-number enlargement, then
+// smoothly, as the desktop host does without a GPU) into a bitmap the size of
+// the 4:3 picture, which is copied into the window between black bars.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <dwmapi.h>
+#include <mmsystem.h>
+
+#include "display/frame_pacer.h"
+#include "display/picture_fit.h"
+#include "display/pixel_shape.h"
+#include "display/sharp_scale.h"
+#include "display/true_colour.h"
+#include "screen/screen.h"
+#include "windows/console_output.h"
+#include "windows/keyboard_port.h"
+#include "windows/windows_screen.h"
+
+constexpr int FirstWindowWidth = 960;
+constexpr int FirstWindowHeight = 720;
+constexpr uint64_t FramesPerSecond = 70;  // the refresh of mode 13h
+constexpr DWORD WindowedStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD FullScreenStyle = WS_POPUP;
+constexpr wchar_t WindowClassName[] = L"kettlebarn";
+
+static HWND window = nullptr;
+static bool fullScreen = false;
+static RECT windowedRect{};            // where the window goes when it leaves full screen
+static uint32_t pixels[PageSize];      // the screen page in true colour
+static SharpScale sharpScale;          // planned for the picture's current size
+static HDC pictureDc = nullptr;        // holds pictureBitmap
+static HBITMAP pictureBitmap = nullptr;
+static uint32_t* pictureBits = nullptr;  // the scaled picture, top row first
+static PictureRect picture{};          // where pictureBitmap goes in the window
+static FramePacer pacer;
+static LARGE_INTEGER counterFrequency;
+
+[[noreturn]] static void StopWithoutDisplay(const char* step) {
+  constexpr char Prefix[] = "kettlebarn: cannot open a window (";
+  WriteToStandardError(Prefix, sizeof Prefix - 1);
+  WriteToStandardError(step, static_cast<uint32_t>(lstrlenA(step)));
+  WriteToStandardError(")\r\n", 3);
+  ExitProcess(1);
+}
+
+static RECT MonitorRect() {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &info);
+  return info.rcMonitor;
+}
+
+// 960 × 720 of picture area, centred on the monitor's free area.
+static RECT FirstWindowedRect() {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &info);
+  const RECT& work = info.rcWork;
+  RECT rect{0, 0, FirstWindowWidth, FirstWindowHeight};
+  AdjustWindowRect(&rect, WindowedStyle, FALSE);
+  const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
+  rect.left = work.left + (work.right - work.left - width) / 2;
+  rect.top = work.top + (work.bottom - work.top - height) / 2;
+  if (rect.top < work.top) rect.top = work.top;
+  rect.right = rect.left + width;
+  rect.bottom = rect.top + height;
+  return rect;
+}
+
+static void ApplyStyle(DWORD style, const RECT& rect) {
+  SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(style | WS_VISIBLE));
+  SetWindowPos(window, HWND_TOP, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+               SWP_FRAMECHANGED | SWP_NOOWNERZORDER | SWP_SHOWWINDOW);
+}
+
+static void ToggleFullScreen() {
+  if (fullScreen) {
+    fullScreen = false;
+    ApplyStyle(WindowedStyle, windowedRect);
+  } else {
+    if (!IsIconic(window) && !IsZoomed(window)) GetWindowRect(window, &windowedRect);
+    fullScreen = true;
+    ApplyStyle(FullScreenStyle, MonitorRect());
+  }
+}
+
+static void FreePictureBitmap() {
+  if (pictureBitmap != nullptr) DeleteObject(pictureBitmap);
+  pictureBitmap = nullptr;
+  pictureBits = nullptr;
+}
+
+// A top-down 32-bit bitmap of the picture's size: its words are 0x00RRGGBB,
+// the order the true colours are widened into.
+static bool PreparePictureBitmap(const PictureRect& wanted) {
+  if (pictureBitmap != nullptr && wanted.width == sharpScale.width && wanted.height == sharpScale.height) {
+    return true;
+  }
+  FreePictureBitmap();
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = wanted.width;
+  info.bmiHeader.biHeight = -wanted.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  pictureBitmap = CreateDIBSection(pictureDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (pictureBitmap == nullptr) return false;
+  pictureBits = static_cast<uint32_t*>(bits);
+  SelectObject(pictureDc, pictureBitmap);
+  PlanSharpScale(sharpScale, wanted.width, wanted.height);
+  return true;
+}
+
+// Copies the last scaled picture into the window and paints the rest black.
+static void PaintWindow(HDC dc) {
+  RECT client;
+  GetClientRect(window, &client);
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  if (pictureBitmap == nullptr) {
+    FillRect(dc, &client, black);
+    return;
+  }
+  const RECT bars[] = {
+      {0, 0, picture.x, client.bottom},
+      {picture.x + picture.width, 0, client.right, client.bottom},
+      {picture.x, 0, picture.x + picture.width, picture.y},
+      {picture.x, picture.y + picture.height, picture.x + picture.width, client.bottom},
+  };
+  for (const RECT& bar : bars) {
+    if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
+  }
+  BitBlt(dc, picture.x, picture.y, picture.width, picture.height, pictureDc, 0, 0, SRCCOPY);
+}
+
+static void FeedKey(WPARAM key, LPARAM details, bool pressed) {
+  const uint8_t scanCode = static_cast<uint8_t>(details >> 16);
+  const bool repeat = pressed && (details & (1 << 30)) != 0;
+  const bool altHeld = (details & (1 << 29)) != 0;
+  const bool fullScreenSwitch = key == VK_F11 || (key == VK_RETURN && altHeld);
+  if (FeedKeyMessage(scanCode, pressed, repeat, fullScreenSwitch) == KeyAction::ToggleFullScreen) {
+    ToggleFullScreen();
+  }
+}
+
+static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      FeedKey(wParam, lParam, message == WM_KEYDOWN);
+      return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      FeedKey(wParam, lParam, message == WM_SYSKEYDOWN);
+      // Alt+F4 still closes the window; Alt+Enter would only beep.
+      if (wParam == VK_RETURN) return 0;
+      break;
+    case WM_SYSCOMMAND:
+      // Alt alone would enter the window menu and stop the frames.
+      if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
+      break;
+    case WM_CLOSE:
+      CloseWindowToPort();  // the run ends at its next keyboard read
+      return 0;
+    case WM_SETCURSOR:
+      if (fullScreen && LOWORD(lParam) == HTCLIENT) {
+        SetCursor(nullptr);
+        return TRUE;
+      }
+      break;
+    case WM_GETMINMAXINFO: {
+      RECT smallest{0, 0, PageWidth, PageHeight * PixelShapeHeight / PixelShapeWidth};
+      AdjustWindowRect(&smallest, WindowedStyle, FALSE);
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize = {smallest.right - smallest.left, smallest.bottom - smallest.top};
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;  // the frames paint every pixel
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(hwnd, &paint);
+      if (window != nullptr) PaintWindow(dc);
+      EndPaint(hwnd, &paint);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void OpenDisplay() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_OWNDC;
+  windowClass.lpfnWndProc = WindowProcedure;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  windowClass.lpszClassName = WindowClassName;
+  if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    StopWithoutDisplay("window class");
+  }
+  window = CreateWindowExW(0, WindowClassName, L"kettlebarn", FullScreenStyle, 0, 0, FirstWindowWidth,
+                           FirstWindowHeight, nullptr, nullptr, instance, nullptr);
+  if (window == nullptr) StopWithoutDisplay("window");
+  pictureDc = CreateCompatibleDC(nullptr);
+  if (pictureDc == nullptr) StopWithoutDisplay("device context");
+  windowedRect = FirstWindowedRect();
+  fullScreen = true;
+  ApplyStyle(FullScreenStyle, MonitorRect());
+  SetForegroundWindow(window);
+  ResetKeyboardPort();
+  QueryPerformanceFrequency(&counterFrequency);
+  timeBeginPeriod(1);  // Sleep to the millisecond, for the pacing
+  pacer = FramePacer{};
+}
+
+void CloseDisplay() {
+  timeEndPeriod(1);
+  FreePictureBitmap();
+  if (pictureDc != nullptr) DeleteDC(pictureDc);
+  pictureDc = nullptr;
+  HWND closing = window;
+  window = nullptr;
+  if (closing != nullptr) DestroyWindow(closing);
+  sharpScale = SharpScale{};
+}
+
+static void PumpMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+// Scales the screen page into the picture bitmap; false where there is
+// nothing to draw into (minimised, or no memory for the bitmap).
+static bool DrawFrame() {
+  RECT client;
+  if (IsIconic(window) || !GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return false;
+  const PictureRect wanted = FitPicture(client.right, client.bottom);
+  if (!PreparePictureBitmap(wanted)) return false;
+  picture = wanted;
+  ConvertPage(screen, trueColours, pixels);
+  ScalePage(sharpScale, pixels, pictureBits, picture.width);
+  GdiFlush();
+  return true;
+}
+
+// At most 70 frames a second, also where showing does not wait for the
+// display. The wait sleeps whole milliseconds; the deadline keeps the exact
+// period, so the rate comes out right on average.
+static void WaitForFrameTime() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  const uint64_t frequency = static_cast<uint64_t>(counterFrequency.QuadPart);
+  const uint64_t wait = TimeBeforeNextFrame(pacer, static_cast<uint64_t>(now.QuadPart), frequency / FramesPerSecond);
+  const uint64_t milliseconds = wait * 1000 / frequency;
+  if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
+}
+
+// With the desktop composed (Windows 7's Aero, always from Windows 8 on), a
+// frame waits for the composition that shows it, in step with the display.
+static void WaitForComposition() {
+  BOOL composed = FALSE;
+  if (DwmIsCompositionEnabled(&composed) == S_OK && composed) DwmFlush();
+}
+
+uint8_t ReadScanCode() {
+  PumpMessages();
+  return KeyboardPortByte();
+}
+
+void PresentScreen() {
+  if (window == nullptr) return;
+  const bool drawn = DrawFrame();
+  WaitForFrameTime();
+  if (!drawn) return;  // nothing to see: the frames go on at their pace, undrawn
+  HDC dc = GetDC(window);
+  PaintWindow(dc);
+  ReleaseDC(window, dc);
+  WaitForComposition();
+}
