@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "display/press_latch.h"
 #include "screen/screen.h"
 
 struct KeyCode {
@@ -78,14 +79,7 @@ static constexpr std::array<uint8_t, SDL_NUM_SCANCODES> CodeOf = BuildCodeTable(
 
 constexpr uint8_t ReleaseBit = 0x80;
 
-// The keyboard's own buffer holds 16 bytes; presses beyond that are lost, as
-// they are there.
-constexpr size_t PressesHeld = 16;
-
-static uint8_t port = 0;  // the last event's byte, shown once no press waits
-// Presses not yet read, oldest first: a tap between two reads is still seen.
-static std::array<uint8_t, PressesHeld> unreadPresses{};
-static size_t unreadCount = 0;
+static PressLatch latch;
 static bool windowClosed = false;
 // Keys whose press switched the display: their release is swallowed too.
 static std::array<bool, SDL_NUM_SCANCODES> switchKeyDown{};
@@ -110,25 +104,16 @@ KeyAction FeedKeyEvent(SDL_Scancode key, bool pressed, bool repeat, bool altHeld
     return KeyAction::None;
   }
   const uint8_t code = SetOneMakeCode(key);
-  port = pressed ? code : static_cast<uint8_t>(code | ReleaseBit);
-  if (pressed && !repeat && unreadCount < PressesHeld) unreadPresses[unreadCount++] = code;
+  latch.Report(pressed ? code : static_cast<uint8_t>(code | ReleaseBit), repeat);
   return KeyAction::None;
 }
 
 void CloseWindowToPort() { windowClosed = true; }
 
-uint8_t ReadKeyboardPort() {
-  if (windowClosed) return EscapePressed;
-  if (unreadCount == 0) return port;
-  const uint8_t press = unreadPresses[0];
-  --unreadCount;
-  for (size_t i = 0; i < unreadCount; ++i) unreadPresses[i] = unreadPresses[i + 1];
-  return press;
-}
+uint8_t ReadKeyboardPort() { return windowClosed ? EscapePressed : latch.Read(); }
 
 void ResetKeyboardPort() {
-  port = 0;
-  unreadCount = 0;
+  latch.Reset();
   windowClosed = false;
   switchKeyDown = {};
 }

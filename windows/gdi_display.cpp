@@ -271,7 +271,7 @@ static void WaitForComposition() {
 
 uint8_t ReadScanCode() {
   PumpMessages();
-  return KeyboardPortByte();
+  return ReadKeyboardPort();
 }
 
 void PresentScreen() {

@@ -1,10 +1,11 @@
 #include "windows/keyboard_port.h"
 
+#include "display/press_latch.h"
 #include "screen/screen.h"
 
 constexpr uint8_t ReleaseBit = 0x80;
 
-static uint8_t port = 0;
+static PressLatch latch;
 static bool windowClosed = false;
 // Keys whose press switched the display: their release is swallowed too,
 // even when Alt was let go first.
@@ -21,16 +22,16 @@ KeyAction FeedKeyMessage(uint8_t scanCode, bool pressed, bool repeat, bool fullS
     switchKeyDown[code] = false;
     return KeyAction::None;
   }
-  port = pressed ? code : static_cast<uint8_t>(code | ReleaseBit);
+  latch.Report(pressed ? code : static_cast<uint8_t>(code | ReleaseBit), repeat);
   return KeyAction::None;
 }
 
 void CloseWindowToPort() { windowClosed = true; }
 
-uint8_t KeyboardPortByte() { return windowClosed ? EscapePressed : port; }
+uint8_t ReadKeyboardPort() { return windowClosed ? EscapePressed : latch.Read(); }
 
 void ResetKeyboardPort() {
-  port = 0;
+  latch.Reset();
   windowClosed = false;
   for (bool& down : switchKeyDown) down = false;
 }

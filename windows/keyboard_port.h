@@ -20,8 +20,11 @@ KeyAction FeedKeyMessage(uint8_t scanCode, bool pressed, bool repeat, bool fullS
 // keys follow, so the run ends as it does after Escape.
 void CloseWindowToPort();
 
-// The byte the port holds: 0 before any key.
-uint8_t KeyboardPortByte();
+// One read of the port, by ReadScanCode. A press is latched until one read
+// has seen it, so a tap released before the read is not lost; presses not yet
+// read come out oldest first, and then the read sees the last event's byte
+// (0 before any event).
+uint8_t ReadKeyboardPort();
 
 // Back to the state at process start, for a new window.
 void ResetKeyboardPort();

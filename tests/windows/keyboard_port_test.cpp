@@ -15,7 +15,7 @@ class WindowsKeyboardPort : public ::testing::Test {
 };
 
 TEST_F(WindowsKeyboardPort, HoldsTheLastPressOrReleaseAsSetOneBytes) {
-  EXPECT_EQ(KeyboardPortByte(), 0);
+  EXPECT_EQ(ReadKeyboardPort(), 0);
   struct Case {
     uint8_t scanCode;
     bool pressed;
@@ -27,7 +27,7 @@ TEST_F(WindowsKeyboardPort, HoldsTheLastPressOrReleaseAsSetOneBytes) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FeedKeyMessage(c.scanCode, c.pressed, false, false), KeyAction::None);
-    EXPECT_EQ(KeyboardPortByte(), c.port) << "scan code " << int(c.scanCode) << (c.pressed ? " pressed" : " released");
+    EXPECT_EQ(ReadKeyboardPort(), c.port) << "scan code " << int(c.scanCode) << (c.pressed ? " pressed" : " released");
   }
 }
 
@@ -36,22 +36,29 @@ TEST_F(WindowsKeyboardPort, SwitchKeysToggleOncePerHoldAndLeaveThePortAlone) {
   EXPECT_EQ(FeedKeyMessage(F11, true, false, true), KeyAction::ToggleFullScreen);
   EXPECT_EQ(FeedKeyMessage(F11, true, true, true), KeyAction::None);
   EXPECT_EQ(FeedKeyMessage(F11, false, false, false), KeyAction::None);
-  EXPECT_EQ(KeyboardPortByte(), 0x1E);
+  EXPECT_EQ(ReadKeyboardPort(), 0x1E);
   // Alt+Enter whose Alt is let go before Enter: Enter's release is swallowed too.
   EXPECT_EQ(FeedKeyMessage(Enter, true, false, true), KeyAction::ToggleFullScreen);
   EXPECT_EQ(FeedKeyMessage(Enter, false, false, false), KeyAction::None);
-  EXPECT_EQ(KeyboardPortByte(), 0x1E);
+  EXPECT_EQ(ReadKeyboardPort(), 0x1E);
   // Enter alone is an ordinary key.
   FeedKeyMessage(Enter, true, false, false);
-  EXPECT_EQ(KeyboardPortByte(), Enter);
+  EXPECT_EQ(ReadKeyboardPort(), Enter);
+}
+
+TEST_F(WindowsKeyboardPort, ATapBetweenTwoReadsIsReadOnce) {
+  FeedKeyMessage(Escape, true, false, false);
+  FeedKeyMessage(Escape, false, false, false);
+  EXPECT_EQ(ReadKeyboardPort(), EscapePressed);
+  EXPECT_EQ(ReadKeyboardPort(), 0x81);
 }
 
 TEST_F(WindowsKeyboardPort, AClosedWindowReadsEscapeWhateverFollowsUntilReset) {
   CloseWindowToPort();
   FeedKeyMessage(A, true, false, false);
-  EXPECT_EQ(KeyboardPortByte(), EscapePressed);
+  EXPECT_EQ(ReadKeyboardPort(), EscapePressed);
   ResetKeyboardPort();
-  EXPECT_EQ(KeyboardPortByte(), 0);
+  EXPECT_EQ(ReadKeyboardPort(), 0);
 }
 
 }  // namespace
