@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "display/true_colour.h"
+
 struct ScaleStep {
   uint16_t from;    // page column or row
   uint16_t weight;  // share of the next column or row in 256ths; 0 on a pure pixel
@@ -27,3 +29,12 @@ void PlanSharpScale(SharpScale& scale, int width, int height);
 
 // Scales 320 × 200 pixels to the planned size into out, rows `pitch` pixels apart.
 void ScalePage(SharpScale& scale, const uint32_t* pixels, uint32_t* out, int pitch);
+
+// The output rows that show any of `pageRows`: taken from one of them, or
+// blending one of them in at a seam. Empty for an empty band.
+RowBand OutputRowsShowing(const SharpScale& scale, RowBand pageRows);
+
+// Scales only what changed: after the page rows in `pageRows` changed, writes
+// the output rows OutputRowsShowing gives exactly as ScalePage would, and
+// nothing else. Returns those rows.
+RowBand ScalePageRows(SharpScale& scale, const uint32_t* pixels, uint32_t* out, int pitch, RowBand pageRows);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "display/frame_pacer.h"
@@ -255,5 +256,63 @@ TEST(SharpScale, EveryPagePixelKeepsItsShareAndSeamsBlendOnePixel) {
     }
     const double each = static_cast<double>(output) / PageHeight;
     for (int p = 0; p < PageHeight; ++p) EXPECT_NEAR(share[p], each, 0.5) << output << ": page row " << p;
+  }
+}
+
+// A frame changes a few page rows; scaling only what they show must leave the
+// picture exactly as scaling the whole page again would.
+TEST(SharpScale, ScalingTheChangedRowsEqualsScalingTheWholePage) {
+  std::vector<uint32_t> before(PageSize);
+  for (uint32_t i = 0; i < PageSize; ++i) before[i] = 0xFF000000u | ((i * 2654435761u) >> 8);
+  struct Size {
+    int width, height;
+  };
+  const RowBand bands[] = {
+      {0, 1},      // the top row: nothing above it to blend with
+      {199, 200},  // the bottom row
+      {100, 101},  // a middle row, with seams on both sides
+      {37, 52},    // several rows
+      {0, 200},    // all of them
+  };
+  for (const Size size : {Size{1440, 1080}, Size{960, 720}, Size{721, 541}, Size{333, 250}, Size{2880, 2160}}) {
+    SharpScale scale;
+    PlanSharpScale(scale, size.width, size.height);
+    const int pitch = size.width + 5;
+    const size_t outSize = static_cast<size_t>(pitch) * size.height;
+    for (const RowBand band : bands) {
+      const std::string where = std::to_string(size.width) + " x " + std::to_string(size.height) + ", page rows " +
+                                std::to_string(band.first) + " to " + std::to_string(band.end - 1);
+      std::vector<uint32_t> after = before;
+      for (int i = band.first * PageWidth; i < band.end * PageWidth; ++i) after[i] ^= 0x00FFFFFFu;
+      std::vector<uint32_t> old(outSize, 0), whole(outSize, 0);
+      ScalePage(scale, before.data(), old.data(), pitch);
+      ScalePage(scale, after.data(), whole.data(), pitch);
+
+      // Drawn over the old picture: the whole new one, whatever an earlier
+      // scale of another page left behind.
+      std::vector<uint32_t> updated = old, elsewhere(outSize);
+      ScalePage(scale, std::vector<uint32_t>(PageSize, 0xFF00FF00u).data(), elsewhere.data(), pitch);
+      const RowBand shown = ScalePageRows(scale, after.data(), updated.data(), pitch, band);
+      ASSERT_TRUE(updated == whole) << where;
+
+      // Nothing outside the rows reported is written, and those rows cover
+      // little more than the band's share of the picture, seams included.
+      std::vector<uint32_t> fresh(outSize, 0x12345678u);
+      EXPECT_EQ(ScalePageRows(scale, after.data(), fresh.data(), pitch, band).first, shown.first) << where;
+      for (int y = 0; y < size.height; ++y) {
+        const bool inside = y >= shown.first && y < shown.end;
+        const uint32_t* row = fresh.data() + static_cast<size_t>(y) * pitch;
+        const bool untouched = std::all_of(row, row + pitch, [](uint32_t p) { return p == 0x12345678u; });
+        ASSERT_EQ(untouched, !inside) << where << ", output row " << y;
+      }
+      const int rowsPerPageRow = (size.height + PageHeight - 1) / PageHeight;
+      EXPECT_LE(shown.end - shown.first, (band.end - band.first + 2) * rowsPerPageRow) << where;
+      EXPECT_GE(shown.end - shown.first, (band.end - band.first) * size.height / PageHeight) << where;
+    }
+    // Nothing changed: nothing is written.
+    std::vector<uint32_t> fresh(outSize, 0x12345678u);
+    const RowBand none = ScalePageRows(scale, before.data(), fresh.data(), pitch, RowBand{0, 0});
+    EXPECT_EQ(none.first, none.end);
+    EXPECT_TRUE(std::all_of(fresh.begin(), fresh.end(), [](uint32_t p) { return p == 0x12345678u; }));
   }
 }
