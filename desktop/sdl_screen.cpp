@@ -3,8 +3,9 @@
 // enlarged by whole numbers with nearest filtering into a target texture, and
 // that is scaled smoothly into a 4:3 rectangle centred on black bars. Without
 // a GPU the processor does both steps at once, straight into the window.
-// A frame changes only a few rows of the page; only what they show is
-// converted, scaled and sent on, unless the whole picture has to be drawn.
+// A frame changes only part of a few rows of the page; only what that part
+// shows is converted, scaled and sent on, unless the whole picture has to be
+// drawn.
 #include <SDL.h>
 
 #include <cstdio>
@@ -34,7 +35,7 @@ constexpr uint64_t FramesPerSecond = 70;  // the refresh of mode 13h
 static uint8_t screen[PageSize];
 static uint32_t trueColours[256];  // the palette, widened, as ARGB8888
 static uint32_t pixels[PageSize];  // the screen page in true colour
-static uint8_t convertedPage[PageSize];  // the screen page as pixels holds it, to find the rows that changed
+static uint8_t convertedPage[PageSize];  // the screen page as pixels holds it, to find what changed
 // What is shown can no longer be patched row by row: a new palette or mode,
 // a new size, a window shown again or uncovered, textures lost.
 static bool wholePictureDue = true;
@@ -299,13 +300,13 @@ static void PumpEvents() {
   if (WindowDestroyedElsewhere()) CloseWindowToPort();
 }
 
-// Brings pixels up to date with the screen page; returns the page rows that
-// changed, all of them when the whole picture is due.
-static RowBand ConvertScreen() {
-  if (!wholePictureDue) return ConvertChangedRows(screen, convertedPage, trueColours, pixels);
+// Brings pixels up to date with the screen page; returns the part of the
+// page that changed, all of it when the whole picture is due.
+static PixelArea ConvertScreen() {
+  if (!wholePictureDue) return ConvertChangedArea(screen, convertedPage, trueColours, pixels);
   ConvertPage(screen, trueColours, pixels);
   std::memcpy(convertedPage, screen, sizeof convertedPage);
-  return RowBand{0, PageHeight};
+  return PixelArea{{0, PageHeight}, {0, PageWidth}};
 }
 
 // Paints everything of the surface outside the picture black.
@@ -335,8 +336,8 @@ static SDL_Rect DrawFrameOnProcessor() {
   }
   if (surface != drawnSurface) wholePictureDue = true;
   const bool whole = wholePictureDue;
-  const RowBand pageRows = ConvertScreen();
-  if (pageRows.first == pageRows.end) return SDL_Rect{};
+  const PixelArea pageArea = ConvertScreen();
+  if (pageArea.rows.first == pageArea.rows.end) return SDL_Rect{};
   if (whole) FillBars(surface, picture);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
     wholePictureDue = true;  // these rows were converted but not drawn
@@ -344,21 +345,24 @@ static SDL_Rect DrawFrameOnProcessor() {
   }
   uint8_t* corner = static_cast<uint8_t*>(surface->pixels) + picture.y * surface->pitch +
                     picture.x * surface->format->BytesPerPixel;
-  RowBand rows{0, picture.height};
+  PixelArea area{};
   if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGB888) {
-    rows = ScalePageRows(sharpScale, pixels, reinterpret_cast<uint32_t*>(corner), surface->pitch / 4, pageRows);
+    area = ScalePageArea(sharpScale, pixels, reinterpret_cast<uint32_t*>(corner), surface->pitch / 4, pageArea);
   } else {
     scaled.resize(static_cast<size_t>(picture.width) * picture.height);
-    rows = ScalePageRows(sharpScale, pixels, scaled.data(), picture.width, pageRows);
-    SDL_ConvertPixels(picture.width, rows.end - rows.first, SDL_PIXELFORMAT_ARGB8888,
-                      scaled.data() + static_cast<size_t>(rows.first) * picture.width, picture.width * 4,
-                      surface->format->format, corner + rows.first * surface->pitch, surface->pitch);
+    area = ScalePageArea(sharpScale, pixels, scaled.data(), picture.width, pageArea);
+    const size_t first = static_cast<size_t>(area.rows.first) * picture.width + area.columns.first;
+    SDL_ConvertPixels(area.columns.end - area.columns.first, area.rows.end - area.rows.first,
+                      SDL_PIXELFORMAT_ARGB8888, scaled.data() + first, picture.width * 4, surface->format->format,
+                      corner + area.rows.first * surface->pitch + area.columns.first * surface->format->BytesPerPixel,
+                      surface->pitch);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   drawnSurface = surface;
   wholePictureDue = false;
   if (whole) return SDL_Rect{0, 0, surface->w, surface->h};
-  return SDL_Rect{picture.x, picture.y + rows.first, picture.width, rows.end - rows.first};
+  return SDL_Rect{picture.x + area.columns.first, picture.y + area.rows.first, area.columns.end - area.columns.first,
+                  area.rows.end - area.rows.first};
 }
 
 static void DrawFrame() {
@@ -368,19 +372,21 @@ static void DrawFrame() {
   const PictureRect picture = FitPicture(outputWidth, outputHeight);
   const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
   PrepareUpscale(picture);
-  const RowBand band = ConvertScreen();
+  const PixelArea area = ConvertScreen();
   wholePictureDue = false;
   SDL_Texture* shown = upscaledTexture != nullptr ? upscaledTexture : pageTexture;
-  if (band.first != band.end) {
-    const SDL_Rect rows{0, band.first, PageWidth, band.end - band.first};
-    SDL_UpdateTexture(pageTexture, &rows, pixels + band.first * PageWidth, PageWidth * sizeof pixels[0]);
-    const SDL_Rect enlargedRows{0, rows.y * upscale.y, PageWidth * upscale.x, rows.h * upscale.y};
+  if (area.rows.first != area.rows.end) {
+    const SDL_Rect changed{area.columns.first, area.rows.first, area.columns.end - area.columns.first,
+                           area.rows.end - area.rows.first};
+    SDL_UpdateTexture(pageTexture, &changed, pixels + changed.y * PageWidth + changed.x, PageWidth * sizeof pixels[0]);
+    const SDL_Rect enlarged{changed.x * upscale.x, changed.y * upscale.y, changed.w * upscale.x,
+                            changed.h * upscale.y};
     if (upscaledTexture != nullptr && SDL_SetRenderTarget(renderer, upscaledTexture) == 0) {
-      SDL_RenderCopy(renderer, pageTexture, &rows, &enlargedRows);
+      SDL_RenderCopy(renderer, pageTexture, &changed, &enlarged);
       SDL_SetRenderTarget(renderer, nullptr);
     } else {
       shown = pageTexture;
-      wholePictureDue = true;  // the enlarged picture missed these rows
+      wholePictureDue = true;  // the enlarged picture missed this change
     }
   }
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);

@@ -30,11 +30,11 @@ void PlanSharpScale(SharpScale& scale, int width, int height);
 // Scales 320 × 200 pixels to the planned size into out, rows `pitch` pixels apart.
 void ScalePage(SharpScale& scale, const uint32_t* pixels, uint32_t* out, int pitch);
 
-// The output rows that show any of `pageRows`: taken from one of them, or
-// blending one of them in at a seam. Empty for an empty band.
-RowBand OutputRowsShowing(const SharpScale& scale, RowBand pageRows);
+// The output rows and columns that show any pixel of `pageArea`: taken from
+// one, or blending one in at a seam. Empty for an empty area.
+PixelArea OutputAreaShowing(const SharpScale& scale, PixelArea pageArea);
 
-// Scales only what changed: after the page rows in `pageRows` changed, writes
-// the output rows OutputRowsShowing gives exactly as ScalePage would, and
-// nothing else. Returns those rows.
-RowBand ScalePageRows(SharpScale& scale, const uint32_t* pixels, uint32_t* out, int pitch, RowBand pageRows);
+// Scales only what changed: after the pixels in `pageArea` changed, writes
+// the output area OutputAreaShowing gives exactly as ScalePage would, and
+// nothing else. Returns that area.
+PixelArea ScalePageArea(SharpScale& scale, const uint32_t* pixels, uint32_t* out, int pitch, PixelArea pageArea);

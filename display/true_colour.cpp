@@ -23,11 +23,12 @@ void ConvertPage(const uint8_t* page, const uint32_t* table, uint32_t* pixels) {
 // pixels that differ: a frame changes thin lines and small spots, mostly.
 // (Comparing whole rows first, or converting whole changed rows, measured
 // slower in the browser.)
-RowBand ConvertChangedRows(const uint8_t* page, uint8_t* converted, const uint32_t* table, uint32_t* pixels) {
-  RowBand band{PageHeight, 0};
+PixelArea ConvertChangedArea(const uint8_t* page, uint8_t* converted, const uint32_t* table, uint32_t* pixels) {
+  PixelArea area{{PageHeight, 0}, {PageWidth, 0}};
   for (int y = 0; y < PageHeight; ++y) {
     bool changed = false;
-    for (int i = y * PageWidth; i < (y + 1) * PageWidth; i += 8) {
+    for (int x = 0; x < PageWidth; x += 8) {
+      const int i = y * PageWidth + x;
       uint64_t now, before;
       __builtin_memcpy(&now, page + i, 8);
       __builtin_memcpy(&before, converted + i, 8);
@@ -35,11 +36,17 @@ RowBand ConvertChangedRows(const uint8_t* page, uint8_t* converted, const uint32
       __builtin_memcpy(converted + i, &now, 8);
       for (int k = 0; k < 8; ++k) pixels[i + k] = table[page[i + k]];
       changed = true;
+      if (area.columns.first > x) area.columns.first = x;
+      if (area.columns.end < x + 8) area.columns.end = x + 8;
     }
     if (!changed) continue;
-    if (band.first > y) band.first = y;
-    band.end = y + 1;
+    if (area.rows.first > y) area.rows.first = y;
+    area.rows.end = y + 1;
   }
-  if (band.end == 0) band.first = 0;
-  return band;
+  if (area.rows.end == 0) area = PixelArea{{0, 0}, {0, 0}};
+  return area;
+}
+
+RowBand ConvertChangedRows(const uint8_t* page, uint8_t* converted, const uint32_t* table, uint32_t* pixels) {
+  return ConvertChangedArea(page, converted, table, pixels).rows;
 }
