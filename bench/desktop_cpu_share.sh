@@ -67,5 +67,6 @@ for run in $(seq "$runs"); do
   echo "run $run: kettlebarn $share % of a core, the X server $x_share %"
   shares+=("$share")
 done
-median=$(printf '%s\n' "${shares[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+median=$(printf '%s\n' "${shares[@]}" | sort -g |
+  awk '{ v[NR] = $1 } END { printf "%.2f", (v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2 }')
 echo "median over $runs runs of $seconds s, full screen 1920 x 1080: kettlebarn $median % of a core"
