@@ -36,7 +36,7 @@ static uint8_t screen[PageSize];
 static uint32_t trueColours[256];  // the palette, widened, as ARGB8888
 static uint32_t pixels[PageSize];  // the screen page in true colour
 static uint8_t convertedPage[PageSize];  // the screen page as pixels holds it, to find what changed
-// What is shown can no longer be patched row by row: a new palette or mode,
+// What is shown can no longer be patched where the page changed: a new palette or mode,
 // a new size, a window shown again or uncovered, textures lost.
 static bool wholePictureDue = true;
 
@@ -340,7 +340,7 @@ static SDL_Rect DrawFrameOnProcessor() {
   if (pageArea.rows.first == pageArea.rows.end) return SDL_Rect{};
   if (whole) FillBars(surface, picture);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
-    wholePictureDue = true;  // these rows were converted but not drawn
+    wholePictureDue = true;  // this change was converted but not drawn
     return SDL_Rect{};
   }
   uint8_t* corner = static_cast<uint8_t*>(surface->pixels) + picture.y * surface->pitch +
@@ -384,7 +384,7 @@ static void DrawFrame() {
     if (upscaledTexture != nullptr && SDL_SetRenderTarget(renderer, upscaledTexture) == 0) {
       SDL_RenderCopy(renderer, pageTexture, &changed, &enlarged);
       SDL_SetRenderTarget(renderer, nullptr);
-    } else {
+    } else if (upscaledTexture != nullptr) {
       shown = pageTexture;
       wholePictureDue = true;  // the enlarged picture missed this change
     }
