@@ -1,6 +1,7 @@
 // What the desktop host adds to a frame: the palette conversion of the page to
 // 32-bit colour, and, without a GPU, the processor's scale to the picture's
-// size; against the page copy every frame makes.
+// size, whole and only the part a frame changed; against the page copy every
+// frame makes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,3 +60,24 @@ static void BM_SharpScale(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * width * height);
 }
 BENCHMARK(BM_SharpScale)->Args({960, 720})->Args({1440, 1080})->Args({2880, 2160});
+
+// What a typical frame changes (the median rectangle over a cycle: page rows
+// 92 to 156, columns 96 to 247), scaled alone, at the same sizes: against
+// BM_SharpScale, what drawing only the change saves.
+static void BM_SharpScaleChangedArea(benchmark::State& state) {
+  const std::vector<uint8_t> page = BusyPage();
+  uint32_t table[256];
+  BuildTrueColourTable(VgaDefaultPalette.data(), PixelOrder::Argb, table);
+  std::vector<uint32_t> pixels(PageSize);
+  ConvertPage(page.data(), table, pixels.data());
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  SharpScale scale;
+  PlanSharpScale(scale, width, height);
+  std::vector<uint32_t> out(static_cast<size_t>(width) * height);
+  const PixelArea changed{{92, 157}, {96, 248}};
+  for (auto _ : state) {
+    ScalePageArea(scale, pixels.data(), out.data(), width, changed);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SharpScaleChangedArea)->Args({960, 720})->Args({1440, 1080})->Args({2880, 2160});

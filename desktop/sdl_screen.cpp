@@ -3,6 +3,9 @@
 // enlarged by whole numbers with nearest filtering into a target texture, and
 // that is scaled smoothly into a 4:3 rectangle centred on black bars. Without
 // a GPU the processor does both steps at once, straight into the window.
+// A frame changes only part of a few rows of the page; only what that part
+// shows is converted, scaled and sent on, unless the whole picture has to be
+// drawn.
 #include <SDL.h>
 
 #include <cstdio>
@@ -32,6 +35,10 @@ constexpr uint64_t FramesPerSecond = 70;  // the refresh of mode 13h
 static uint8_t screen[PageSize];
 static uint32_t trueColours[256];  // the palette, widened, as ARGB8888
 static uint32_t pixels[PageSize];  // the screen page in true colour
+static uint8_t convertedPage[PageSize];  // the screen page as pixels holds it, to find what changed
+// What is shown can no longer be patched where the page changed: a new palette or mode,
+// a new size, a window shown again or uncovered, textures lost.
+static bool wholePictureDue = true;
 
 static SDL_Window* window = nullptr;
 static SDL_Renderer* renderer = nullptr;
@@ -39,6 +46,7 @@ static SDL_Texture* pageTexture = nullptr;      // 320 × 200, streamed every fr
 static SDL_Texture* upscaledTexture = nullptr;  // whole-number enlargement; null to use pageTexture
 static Upscale upscale{};                       // factors of upscaledTexture
 static SharpScale sharpScale;                   // without a renderer: the processor's scale
+static SDL_Surface* drawnSurface = nullptr;     // the window surface it last drew into
 static std::vector<uint32_t> scaled;            // its output, for windows not in ARGB8888
 static int maxTextureWidth = 0, maxTextureHeight = 0;
 static FramePacer pacer;
@@ -59,6 +67,7 @@ static void DestroyTextures() {
   if (pageTexture != nullptr) SDL_DestroyTexture(pageTexture);
   upscaledTexture = pageTexture = nullptr;
   upscale = Upscale{};
+  wholePictureDue = true;
 }
 
 static bool CreatePageTexture() {
@@ -79,6 +88,7 @@ static void PrepareUpscale(const PictureRect& picture) {
   upscaledTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                       PageWidth * upscale.x, PageHeight * upscale.y);
   if (upscaledTexture != nullptr) SDL_SetTextureScaleMode(upscaledTexture, SDL_ScaleModeLinear);
+  wholePictureDue = true;
 }
 
 static bool IsFullScreen() {
@@ -226,6 +236,7 @@ static void OpenDisplay() {
 static void CloseDisplay() {
   DestroyTextures();
   sharpScale = SharpScale{};
+  drawnSurface = nullptr;
   scaled = std::vector<uint32_t>{};
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   BeforeDestroyingWindow();
@@ -234,6 +245,21 @@ static void CloseDisplay() {
   window = nullptr;
   FinishWithWindow();
   SDL_Quit();
+}
+
+// The window's contents may be gone or of another size after these.
+static bool NeedsWholePicture(Uint8 windowEvent) {
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      return true;
+    default:
+      return false;
+  }
 }
 
 static void PumpEvents() {
@@ -261,11 +287,26 @@ static void PumpEvents() {
           CreatePageTexture();
         }
         break;
+      case SDL_RENDER_TARGETS_RESET:  // the enlarged picture is lost
+        wholePictureDue = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (NeedsWholePicture(event.window.event)) wholePictureDue = true;
+        break;
       default:
         break;
     }
   }
   if (WindowDestroyedElsewhere()) CloseWindowToPort();
+}
+
+// Brings pixels up to date with the screen page; returns the part of the
+// page that changed, all of it when the whole picture is due.
+static PixelArea ConvertScreen() {
+  if (!wholePictureDue) return ConvertChangedArea(screen, convertedPage, trueColours, pixels);
+  ConvertPage(screen, trueColours, pixels);
+  std::memcpy(convertedPage, screen, sizeof convertedPage);
+  return PixelArea{{0, PageHeight}, {0, PageWidth}};
 }
 
 // Paints everything of the surface outside the picture black.
@@ -282,28 +323,46 @@ static void FillBars(SDL_Surface* surface, const PictureRect& picture) {
   }
 }
 
-// Without a renderer: the processor scales the page into the window's surface.
-static void DrawFrameOnProcessor() {
+// Without a renderer: the processor scales the page into the window's
+// surface. Returns the part of the window to send on; none when nothing
+// changed.
+static SDL_Rect DrawFrameOnProcessor() {
   SDL_Surface* surface = SDL_GetWindowSurface(window);  // a new one after every resize
-  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return SDL_Rect{};
   const PictureRect picture = FitPicture(surface->w, surface->h);
   if (sharpScale.width != picture.width || sharpScale.height != picture.height) {
     PlanSharpScale(sharpScale, picture.width, picture.height);
+    wholePictureDue = true;
   }
-  ConvertPage(screen, trueColours, pixels);
-  FillBars(surface, picture);
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (surface != drawnSurface) wholePictureDue = true;
+  const bool whole = wholePictureDue;
+  const PixelArea pageArea = ConvertScreen();
+  if (pageArea.rows.first == pageArea.rows.end) return SDL_Rect{};
+  if (whole) FillBars(surface, picture);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    wholePictureDue = true;  // this change was converted but not drawn
+    return SDL_Rect{};
+  }
   uint8_t* corner = static_cast<uint8_t*>(surface->pixels) + picture.y * surface->pitch +
                     picture.x * surface->format->BytesPerPixel;
+  PixelArea area{};
   if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGB888) {
-    ScalePage(sharpScale, pixels, reinterpret_cast<uint32_t*>(corner), surface->pitch / 4);
+    area = ScalePageArea(sharpScale, pixels, reinterpret_cast<uint32_t*>(corner), surface->pitch / 4, pageArea);
   } else {
     scaled.resize(static_cast<size_t>(picture.width) * picture.height);
-    ScalePage(sharpScale, pixels, scaled.data(), picture.width);
-    SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_ARGB8888, scaled.data(), picture.width * 4,
-                      surface->format->format, corner, surface->pitch);
+    area = ScalePageArea(sharpScale, pixels, scaled.data(), picture.width, pageArea);
+    const size_t first = static_cast<size_t>(area.rows.first) * picture.width + area.columns.first;
+    SDL_ConvertPixels(area.columns.end - area.columns.first, area.rows.end - area.rows.first,
+                      SDL_PIXELFORMAT_ARGB8888, scaled.data() + first, picture.width * 4, surface->format->format,
+                      corner + area.rows.first * surface->pitch + area.columns.first * surface->format->BytesPerPixel,
+                      surface->pitch);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  drawnSurface = surface;
+  wholePictureDue = false;
+  if (whole) return SDL_Rect{0, 0, surface->w, surface->h};
+  return SDL_Rect{picture.x + area.columns.first, picture.y + area.rows.first, area.columns.end - area.columns.first,
+                  area.rows.end - area.rows.first};
 }
 
 static void DrawFrame() {
@@ -312,14 +371,23 @@ static void DrawFrame() {
   if (outputWidth <= 0 || outputHeight <= 0 || pageTexture == nullptr) return;  // minimised
   const PictureRect picture = FitPicture(outputWidth, outputHeight);
   const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
-  ConvertPage(screen, trueColours, pixels);
   PrepareUpscale(picture);
-  SDL_UpdateTexture(pageTexture, nullptr, pixels, PageWidth * sizeof pixels[0]);
-  SDL_Texture* shown = pageTexture;
-  if (upscaledTexture != nullptr && SDL_SetRenderTarget(renderer, upscaledTexture) == 0) {
-    SDL_RenderCopy(renderer, pageTexture, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer, nullptr);
-    shown = upscaledTexture;
+  const PixelArea area = ConvertScreen();
+  wholePictureDue = false;
+  SDL_Texture* shown = upscaledTexture != nullptr ? upscaledTexture : pageTexture;
+  if (area.rows.first != area.rows.end) {
+    const SDL_Rect changed{area.columns.first, area.rows.first, area.columns.end - area.columns.first,
+                           area.rows.end - area.rows.first};
+    SDL_UpdateTexture(pageTexture, &changed, pixels + changed.y * PageWidth + changed.x, PageWidth * sizeof pixels[0]);
+    const SDL_Rect enlarged{changed.x * upscale.x, changed.y * upscale.y, changed.w * upscale.x,
+                            changed.h * upscale.y};
+    if (upscaledTexture != nullptr && SDL_SetRenderTarget(renderer, upscaledTexture) == 0) {
+      SDL_RenderCopy(renderer, pageTexture, &changed, &enlarged);
+      SDL_SetRenderTarget(renderer, nullptr);
+    } else if (upscaledTexture != nullptr) {
+      shown = pageTexture;
+      wholePictureDue = true;  // the enlarged picture missed this change
+    }
   }
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
@@ -344,10 +412,12 @@ void SetVideoMode(uint8_t mode) {
   if (window == nullptr) OpenDisplay();
   std::memset(screen, 0, sizeof screen);
   BuildTrueColourTable(VgaDefaultPalette.data(), PixelOrder::Argb, trueColours);
+  wholePictureDue = true;
 }
 
 void SetPalette(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
   trueColours[index] = TrueColour(red, green, blue, PixelOrder::Argb);
+  wholePictureDue = true;  // unchanged rows may show this colour too
 }
 
 void CopyPage(PageRef source, PageRef destination) { std::memcpy(destination.base, source.base, PageSize); }
@@ -369,9 +439,9 @@ void PresentScreen() {
     return;
   }
   if (renderer == nullptr) {
-    DrawFrameOnProcessor();
+    const SDL_Rect changed = DrawFrameOnProcessor();
     WaitForFrameTime();
-    SDL_UpdateWindowSurface(window);
+    if (changed.w > 0 && changed.h > 0) SDL_UpdateWindowSurfaceRects(window, &changed, 1);
     return;
   }
   DrawFrame();

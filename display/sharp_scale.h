@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "display/true_colour.h"
+
 struct ScaleStep {
   uint16_t from;    // page column or row
   uint16_t weight;  // share of the next column or row in 256ths; 0 on a pure pixel
@@ -27,3 +29,12 @@ void PlanSharpScale(SharpScale& scale, int width, int height);
 
 // Scales 320 × 200 pixels to the planned size into out, rows `pitch` pixels apart.
 void ScalePage(SharpScale& scale, const uint32_t* pixels, uint32_t* out, int pitch);
+
+// The output rows and columns that show any pixel of `pageArea`: taken from
+// one, or blending one in at a seam. Empty for an empty area.
+PixelArea OutputAreaShowing(const SharpScale& scale, PixelArea pageArea);
+
+// Scales only what changed: after the pixels in `pageArea` changed, writes
+// the output area OutputAreaShowing gives exactly as ScalePage would, and
+// nothing else. Returns that area.
+PixelArea ScalePageArea(SharpScale& scale, const uint32_t* pixels, uint32_t* out, int pitch, PixelArea pageArea);

@@ -19,10 +19,16 @@ void BuildTrueColourTable(const uint8_t* palette, PixelOrder order, uint32_t* ta
 // Converts the 64000 palette indices of a page into 64000 pixels through table.
 void ConvertPage(const uint8_t* page, const uint32_t* table, uint32_t* pixels);
 
-// A band of rows, first to end − 1; empty when first == end.
+// A band of rows (or of columns), first to end − 1; empty when first == end.
 struct RowBand {
   int first;
   int end;
+};
+
+// A rectangle of pixels; empty when either band is.
+struct PixelArea {
+  RowBand rows;
+  RowBand columns;
 };
 
 // Converts only the rows of `page` that differ from `converted`, the copy of
@@ -30,3 +36,7 @@ struct RowBand {
 // a frame repeats the last one, so this is far less work than ConvertPage;
 // it holds only while the table stays the same. Returns the rows converted.
 RowBand ConvertChangedRows(const uint8_t* page, uint8_t* converted, const uint32_t* table, uint32_t* pixels);
+
+// As ConvertChangedRows, and also which columns changed, in whole groups of
+// eight: the rectangle around every pixel converted.
+PixelArea ConvertChangedArea(const uint8_t* page, uint8_t* converted, const uint32_t* table, uint32_t* pixels);

@@ -293,6 +293,46 @@ def cursor_shown(display_name):
     return shown
 
 
+def cover_for_a_moment(display_name, x, y, width, height):
+    """Another client's window over part of the screen, white, shown and taken
+    away again: what it covered has to be drawn again by the program."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+    x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                        ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+
+    class Attributes(ctypes.Structure):
+        _fields_ = [("background_pixmap", ctypes.c_ulong), ("background_pixel", ctypes.c_ulong),
+                    ("border_pixmap", ctypes.c_ulong), ("border_pixel", ctypes.c_ulong),
+                    ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                    ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                    ("save_under", ctypes.c_int), ("event_mask", ctypes.c_long),
+                    ("do_not_propagate_mask", ctypes.c_long), ("override_redirect", ctypes.c_int),
+                    ("colormap", ctypes.c_ulong), ("cursor", ctypes.c_ulong)]
+
+    x11.XChangeWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                            ctypes.POINTER(Attributes)]
+    for name in ("XMapRaised", "XDestroyWindow"):
+        getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    expect(display, "cannot connect to " + display_name)
+    cover = x11.XCreateSimpleWindow(display, x11.XDefaultRootWindow(display), x, y, width, height, 0, 0, 0xFFFFFF)
+    attributes = Attributes(override_redirect=1)  # where it is put, above everything, without the window manager
+    x11.XChangeWindowAttributes(display, cover, 1 << 9, ctypes.byref(attributes))  # CWOverrideRedirect
+    x11.XMapRaised(display, cover)
+    x11.XSync(display, False)
+    time.sleep(0.5)
+    x11.XDestroyWindow(display, cover)
+    x11.XSync(display, False)
+    x11.XCloseDisplay(display)
+
+
 class Session:
     """A virtual screen, with a window manager unless told otherwise, torn
     down whatever happens."""
@@ -481,6 +521,20 @@ def test_through_opengl():
         expect_clean_exit(intro, "Escape")
 
 
+def test_uncovered_picture_is_redrawn():
+    """Frames change only a band of the picture, and only that is drawn
+    again; after another window covered a bar and the bottom rows, which no
+    frame changes, they must show again as they were."""
+    with Session() as session:
+        intro, window = session.start_intro()
+        picture = Picture(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
+        cover_for_a_moment(session.env["DISPLAY"], 100, SCREEN_HEIGHT - 300, 600, 250)
+        time.sleep(0.3)
+        check_picture(screenshot(session.env), picture, "uncovered")
+        session.key(window, "Escape", action="keydown")
+        expect_clean_exit(intro, "Escape")
+
+
 def test_closing_the_window_ends_the_run():
     with Session() as session:
         intro, window = session.start_intro()
@@ -521,6 +575,7 @@ TESTS = {
     "without_a_window_manager": test_without_a_window_manager,
     "full_screen_window_and_escape": test_full_screen_window_and_escape,
     "through_opengl": test_through_opengl,
+    "uncovered_picture_is_redrawn": test_uncovered_picture_is_redrawn,
     "escape_tapped": test_escape_tapped,
 }
 

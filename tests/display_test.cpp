@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "display/frame_pacer.h"
@@ -110,6 +111,38 @@ TEST(TrueColour, ChangedRowsAloneAreConvertedAndTheirBandReported) {
   EXPECT_EQ(band.first, band.end);
   ConvertPage(page.data(), table.data(), expected.data());
   EXPECT_TRUE(pixels == expected);
+}
+
+TEST(TrueColour, ChangedColumnsAreReportedInWholeGroupsOfEight) {
+  std::vector<uint32_t> table(256);
+  for (int i = 0; i < 256; ++i) table[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010203);
+  std::vector<uint8_t> page(PageSize), converted(PageSize);
+  for (int i = 0; i < PageSize; ++i) page[i] = static_cast<uint8_t>(i * 7 + i / 320);
+  std::vector<uint32_t> pixels(PageSize), expected(PageSize);
+  ConvertPage(page.data(), table.data(), pixels.data());
+  converted = page;
+
+  struct Case {
+    std::vector<int> offsets;
+    PixelArea area;
+  };
+  const Case cases[] = {
+      {{0}, {{0, 1}, {0, 8}}},                                       // the first pixel
+      {{PageSize - 1}, {{199, 200}, {312, 320}}},                    // the last
+      {{50 * PageWidth + 167}, {{50, 51}, {160, 168}}},              // inside a group
+      {{10 * PageWidth + 300, 30 * PageWidth + 9}, {{10, 31}, {8, 304}}},  // the rectangle around both
+      {{}, {{0, 0}, {0, 0}}},                                         // nothing
+  };
+  for (const Case& c : cases) {
+    for (const int offset : c.offsets) page[offset] ^= 0x55;
+    const PixelArea area = ConvertChangedArea(page.data(), converted.data(), table.data(), pixels.data());
+    EXPECT_EQ((std::vector<int>{area.rows.first, area.rows.end, area.columns.first, area.columns.end}),
+              (std::vector<int>{c.area.rows.first, c.area.rows.end, c.area.columns.first, c.area.columns.end}))
+        << "first change at " << (c.offsets.empty() ? -1 : c.offsets[0]);
+    ConvertPage(page.data(), table.data(), expected.data());
+    EXPECT_TRUE(pixels == expected);
+    EXPECT_TRUE(converted == page);
+  }
 }
 
 TEST(PictureFit, FourToThreeAsLargeAsFitsCentred) {
@@ -255,5 +288,79 @@ TEST(SharpScale, EveryPagePixelKeepsItsShareAndSeamsBlendOnePixel) {
     }
     const double each = static_cast<double>(output) / PageHeight;
     for (int p = 0; p < PageHeight; ++p) EXPECT_NEAR(share[p], each, 0.5) << output << ": page row " << p;
+  }
+}
+
+// A frame changes a few page rows, and those mostly in part; scaling only
+// what they show must leave the picture exactly as scaling the whole page
+// again would.
+TEST(SharpScale, ScalingTheChangedAreaEqualsScalingTheWholePage) {
+  std::vector<uint32_t> before(PageSize);
+  for (uint32_t i = 0; i < PageSize; ++i) before[i] = 0xFF000000u | ((i * 2654435761u) >> 8);
+  struct Size {
+    int width, height;
+  };
+  constexpr RowBand AllColumns{0, PageWidth};
+  const PixelArea areas[] = {
+      {{0, 1}, AllColumns},      // the top row: nothing above it to blend with
+      {{199, 200}, AllColumns},  // the bottom row
+      {{100, 101}, AllColumns},  // a middle row, with seams on both sides
+      {{37, 52}, AllColumns},    // several rows
+      {{0, 200}, AllColumns},    // all of them
+      {{0, 200}, {0, 1}},        // the first column
+      {{0, 200}, {319, 320}},    // the last column
+      {{90, 91}, {160, 161}},    // one pixel, with seams on all sides
+      {{37, 52}, {40, 200}},     // a rectangle of several rows and columns
+  };
+  for (const Size size : {Size{1440, 1080}, Size{960, 720}, Size{721, 541}, Size{333, 250}, Size{2880, 2160}}) {
+    SharpScale scale;
+    PlanSharpScale(scale, size.width, size.height);
+    const int pitch = size.width + 5;
+    const size_t outSize = static_cast<size_t>(pitch) * size.height;
+    for (const PixelArea area : areas) {
+      const std::string where = std::to_string(size.width) + " x " + std::to_string(size.height) + ", page rows " +
+                                std::to_string(area.rows.first) + " to " + std::to_string(area.rows.end - 1) +
+                                ", columns " + std::to_string(area.columns.first) + " to " +
+                                std::to_string(area.columns.end - 1);
+      std::vector<uint32_t> after = before;
+      for (int y = area.rows.first; y < area.rows.end; ++y) {
+        for (int x = area.columns.first; x < area.columns.end; ++x) after[y * PageWidth + x] ^= 0x00FFFFFFu;
+      }
+      std::vector<uint32_t> old(outSize, 0), whole(outSize, 0);
+      ScalePage(scale, before.data(), old.data(), pitch);
+      ScalePage(scale, after.data(), whole.data(), pitch);
+
+      // Drawn over the old picture: the whole new one, whatever an earlier
+      // scale of another page left behind.
+      std::vector<uint32_t> updated = old, elsewhere(outSize);
+      ScalePage(scale, std::vector<uint32_t>(PageSize, 0xFF00FF00u).data(), elsewhere.data(), pitch);
+      const PixelArea shown = ScalePageArea(scale, after.data(), updated.data(), pitch, area);
+      ASSERT_TRUE(updated == whole) << where;
+
+      // Nothing outside the area reported is written, and that area covers
+      // little more than the page area's share of the picture, seams included.
+      std::vector<uint32_t> fresh(outSize, 0x12345678u);
+      ScalePageArea(scale, after.data(), fresh.data(), pitch, area);
+      for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < pitch; ++x) {
+          const bool inside = y >= shown.rows.first && y < shown.rows.end && x >= shown.columns.first &&
+                              x < shown.columns.end;
+          ASSERT_EQ(fresh[static_cast<size_t>(y) * pitch + x] == 0x12345678u, !inside)
+              << where << ", output pixel " << x << ", " << y;
+        }
+      }
+      const int rowsPerPageRow = (size.height + PageHeight - 1) / PageHeight;
+      const int columnsPerPageColumn = (size.width + PageWidth - 1) / PageWidth;
+      const int rows = area.rows.end - area.rows.first, columns = area.columns.end - area.columns.first;
+      EXPECT_LE(shown.rows.end - shown.rows.first, (rows + 2) * rowsPerPageRow) << where;
+      EXPECT_GE(shown.rows.end - shown.rows.first, rows * size.height / PageHeight) << where;
+      EXPECT_LE(shown.columns.end - shown.columns.first, (columns + 2) * columnsPerPageColumn) << where;
+      EXPECT_GE(shown.columns.end - shown.columns.first, columns * size.width / PageWidth) << where;
+    }
+    // Nothing changed: nothing is written.
+    std::vector<uint32_t> fresh(outSize, 0x12345678u);
+    const PixelArea none = ScalePageArea(scale, before.data(), fresh.data(), pitch, PixelArea{{0, 0}, {0, 0}});
+    EXPECT_EQ(none.rows.first, none.rows.end);
+    EXPECT_TRUE(std::all_of(fresh.begin(), fresh.end(), [](uint32_t p) { return p == 0x12345678u; }));
   }
 }
