@@ -1,6 +1,6 @@
 // The web page's work done natively, to set the browser's frame time against:
-// each frame composed, its changed rows converted to canvas pixels through the
-// palette and handed over as a copy, as the page's module and canvas do.
+// each frame composed, its changed pixels converted to canvas pixels through the
+// palette and the changed rectangle handed over as a copy, as the page's module and canvas do.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,10 +27,12 @@ static void WebPageWorkNatively(benchmark::State& state) {
     state.ResumeTiming();
     for (uint32_t frame = 0; frame < FramesInFirstCycle; ++frame) {
       RunFrame();
-      const RowBand band = ConvertChangedRows(ScreenPixels(), converted.data(), colours.data(), picture.data());
-      const size_t first = static_cast<size_t>(band.first) * PageWidth;
-      std::memcpy(canvas.data() + first, picture.data() + first,
-                  static_cast<size_t>(band.end - band.first) * PageWidth * sizeof(uint32_t));
+      const PixelArea area = ConvertChangedArea(ScreenPixels(), converted.data(), colours.data(), picture.data());
+      for (int y = area.rows.first; y < area.rows.end; ++y) {
+        const size_t first = static_cast<size_t>(y) * PageWidth + area.columns.first;
+        std::memcpy(canvas.data() + first, picture.data() + first,
+                    static_cast<size_t>(area.columns.end - area.columns.first) * sizeof(uint32_t));
+      }
       benchmark::ClobberMemory();
     }
   }

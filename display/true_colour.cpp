@@ -19,13 +19,15 @@ void ConvertPage(const uint8_t* page, const uint32_t* table, uint32_t* pixels) {
   for (uint16_t i = 0; i < PageSize; ++i) pixels[i] = table[page[i]];
 }
 
-// The desktop's variant of ConvertChangedRows below, the same loop that also
-// notes the columns; kept apart because noting them made the web page's
-// frame about 3 % slower in its native benchmark.
+// Compares eight bytes at a time: a frame changes thin lines and small spots,
+// mostly. (Comparing whole rows first, or converting whole changed rows,
+// measured slower in the browser.)
 PixelArea ConvertChangedArea(const uint8_t* page, uint8_t* converted, const uint32_t* table, uint32_t* pixels) {
-  PixelArea area{{PageHeight, 0}, {PageWidth, 0}};
+  // A bit for each group of eight columns that changed anywhere (40 groups).
+  uint64_t changedGroups = 0;
+  int top = PageHeight, bottom = 0;
   for (int y = 0; y < PageHeight; ++y) {
-    bool changed = false;
+    uint64_t rowGroups = 0;
     for (int x = 0; x < PageWidth; x += 8) {
       const int i = y * PageWidth + x;
       uint64_t now, before;
@@ -34,39 +36,14 @@ PixelArea ConvertChangedArea(const uint8_t* page, uint8_t* converted, const uint
       if (now == before) continue;
       __builtin_memcpy(converted + i, &now, 8);
       for (int k = 0; k < 8; ++k) pixels[i + k] = table[page[i + k]];
-      changed = true;
-      if (area.columns.first > x) area.columns.first = x;
-      if (area.columns.end < x + 8) area.columns.end = x + 8;
+      rowGroups |= uint64_t{1} << (x / 8);
     }
-    if (!changed) continue;
-    if (area.rows.first > y) area.rows.first = y;
-    area.rows.end = y + 1;
+    if (rowGroups == 0) continue;
+    changedGroups |= rowGroups;
+    if (top == PageHeight) top = y;
+    bottom = y + 1;
   }
-  if (area.rows.end == 0) area = PixelArea{{0, 0}, {0, 0}};
-  return area;
-}
-
-// Compares eight bytes at a time, and converts only the groups of eight
-// pixels that differ: a frame changes thin lines and small spots, mostly.
-// (Comparing whole rows first, or converting whole changed rows, measured
-// slower in the browser.)
-RowBand ConvertChangedRows(const uint8_t* page, uint8_t* converted, const uint32_t* table, uint32_t* pixels) {
-  RowBand band{PageHeight, 0};
-  for (int y = 0; y < PageHeight; ++y) {
-    bool changed = false;
-    for (int i = y * PageWidth; i < (y + 1) * PageWidth; i += 8) {
-      uint64_t now, before;
-      __builtin_memcpy(&now, page + i, 8);
-      __builtin_memcpy(&before, converted + i, 8);
-      if (now == before) continue;
-      __builtin_memcpy(converted + i, &now, 8);
-      for (int k = 0; k < 8; ++k) pixels[i + k] = table[page[i + k]];
-      changed = true;
-    }
-    if (!changed) continue;
-    if (band.first > y) band.first = y;
-    band.end = y + 1;
-  }
-  if (band.end == 0) band.first = 0;
-  return band;
+  if (changedGroups == 0) return PixelArea{{0, 0}, {0, 0}};
+  const int left = __builtin_ctzll(changedGroups) * 8, right = (64 - __builtin_clzll(changedGroups)) * 8;
+  return PixelArea{{top, bottom}, {left, right}};
 }

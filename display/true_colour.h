@@ -31,12 +31,10 @@ struct PixelArea {
   RowBand columns;
 };
 
-// Converts only the rows of `page` that differ from `converted`, the copy of
-// the page as it was last converted, and brings that copy up to date. Most of
-// a frame repeats the last one, so this is far less work than ConvertPage;
-// it holds only while the table stays the same. Returns the rows converted.
-RowBand ConvertChangedRows(const uint8_t* page, uint8_t* converted, const uint32_t* table, uint32_t* pixels);
-
-// As ConvertChangedRows, and also which columns changed, in whole groups of
-// eight: the rectangle around every pixel converted.
+// Converts only the pixels of `page` that differ from `converted`, the copy of
+// the page as it was last converted, in groups of eight, and brings that copy
+// up to date. Most of a frame repeats the last one, so this is far less work
+// than ConvertPage; it holds only while the table stays the same. Returns the
+// rectangle around every pixel converted (its columns in whole groups of
+// eight).
 PixelArea ConvertChangedArea(const uint8_t* page, uint8_t* converted, const uint32_t* table, uint32_t* pixels);

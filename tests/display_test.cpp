@@ -71,7 +71,7 @@ TEST(TrueColour, APageTakesTheColoursOfItsPixelsInPlace) {
   EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF283830u), PageSize - 3);
 }
 
-TEST(TrueColour, ChangedRowsAloneAreConvertedAndTheirBandReported) {
+TEST(TrueColour, ChangedPixelsAloneAreConvertedAndTheirRowsReported) {
   std::vector<uint32_t> table(256);
   for (int i = 0; i < 256; ++i) table[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010203);
   std::vector<uint8_t> page(PageSize), converted(PageSize);
@@ -94,7 +94,7 @@ TEST(TrueColour, ChangedRowsAloneAreConvertedAndTheirBandReported) {
   };
   for (const Change& change : changes) {
     page[change.offset] ^= 0x55;
-    const RowBand band = ConvertChangedRows(page.data(), converted.data(), table.data(), pixels.data());
+    const RowBand band = ConvertChangedArea(page.data(), converted.data(), table.data(), pixels.data()).rows;
     EXPECT_EQ(band.first, change.band.first) << change.offset;
     EXPECT_EQ(band.end, change.band.end) << change.offset;
     ConvertPage(page.data(), table.data(), expected.data());
@@ -104,10 +104,10 @@ TEST(TrueColour, ChangedRowsAloneAreConvertedAndTheirBandReported) {
   // Two rows apart: one band over both; nothing changed: an empty band.
   page[10 * PageWidth + 5] ^= 1;
   page[190 * PageWidth + 300] ^= 1;
-  RowBand band = ConvertChangedRows(page.data(), converted.data(), table.data(), pixels.data());
+  RowBand band = ConvertChangedArea(page.data(), converted.data(), table.data(), pixels.data()).rows;
   EXPECT_EQ(band.first, 10);
   EXPECT_EQ(band.end, 191);
-  band = ConvertChangedRows(page.data(), converted.data(), table.data(), pixels.data());
+  band = ConvertChangedArea(page.data(), converted.data(), table.data(), pixels.data()).rows;
   EXPECT_EQ(band.first, band.end);
   ConvertPage(page.data(), table.data(), expected.data());
   EXPECT_TRUE(pixels == expected);

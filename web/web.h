@@ -23,9 +23,9 @@ void ReportScanCode(uint8_t code);
 // and when the mode changes.
 const uint8_t* PicturePixels();
 
-// The rows of the picture that changed since the last call: the page draws
-// only those.
-RowBand TakeUndrawnRows();
+// The rectangle of the picture that changed since the last call: the page
+// draws only that.
+PixelArea TakeUndrawnArea();
 
 // Number of frames shown since the last reset; frame N of a run is shown by
 // the (N + 1)-th.

@@ -32,11 +32,14 @@ EXPORT(kettlebarn_key) void Key(uint32_t code) { ReportScanCode(static_cast<uint
 // The address of the 320 × 200 canvas pixels in the module's memory.
 EXPORT(kettlebarn_picture) const uint8_t* Picture() { return PicturePixels(); }
 
-// The rows of the picture changed since the last call, as first row + 65536 ×
-// end row: the page puts only those into its canvas.
-EXPORT(kettlebarn_take_changed_rows) uint32_t TakeChangedRows() {
-  const RowBand band = TakeUndrawnRows();
-  return static_cast<uint32_t>(band.first) | static_cast<uint32_t>(band.end) << 16;
+// The rectangle of the picture changed since the last call, packed as first
+// row | end row << 8 | first column / 8 << 16 | end column / 8 << 24 (columns
+// change in groups of eight): the page puts only that into its canvas.
+EXPORT(kettlebarn_take_changed_area) uint32_t TakeChangedArea() {
+  const PixelArea area = TakeUndrawnArea();
+  if (area.rows.first == area.rows.end || area.columns.first == area.columns.end) return 0;
+  return static_cast<uint32_t>(area.rows.first) | static_cast<uint32_t>(area.rows.end) << 8 |
+         static_cast<uint32_t>(area.columns.first / 8) << 16 | static_cast<uint32_t>(area.columns.end / 8) << 24;
 }
 
 // Frames shown since the start of the run.

@@ -18,7 +18,8 @@ static uint32_t picture[PageSize];
 // that changed; the rows converted since the page last drew the picture.
 static uint8_t converted[PageSize];
 static bool wholePictureStale = true;
-static RowBand undrawn{0, PageHeight};
+static PixelArea undrawn{{0, PageHeight}, {0, PageWidth}};
+constexpr PixelArea WholePicture{{0, PageHeight}, {0, PageWidth}};
 static uint8_t keyboardPort = 0;  // what a read of the port yields
 // A press the intro has not read yet holds the port; the events reported
 // after it wait here, so that a key tapped between two frames is still read.
@@ -29,19 +30,24 @@ static uint32_t framesShown = 0;
 
 constexpr uint32_t OpaqueBlack = 0xFF000000;
 
-static void Widen(RowBand band) {
-  if (band.first == band.end) return;
-  if (undrawn.first == undrawn.end) {
-    undrawn = band;
+static void Widen(RowBand& band, RowBand more) {
+  if (more.first == more.end) return;
+  if (band.first == band.end) {
+    band = more;
     return;
   }
-  if (band.first < undrawn.first) undrawn.first = band.first;
-  if (band.end > undrawn.end) undrawn.end = band.end;
+  if (more.first < band.first) band.first = more.first;
+  if (more.end > band.end) band.end = more.end;
+}
+
+static void Widen(PixelArea area) {
+  Widen(undrawn.rows, area.rows);
+  Widen(undrawn.columns, area.columns);
 }
 
 static void BlackenPicture() {
   for (uint32_t& pixel : picture) pixel = OpaqueBlack;
-  Widen(RowBand{0, PageHeight});
+  Widen(WholePicture);
   wholePictureStale = true;  // a new mode: every row is converted again
 }
 
@@ -49,7 +55,7 @@ void ResetWebScreen() {
   __builtin_memset(screen, 0, sizeof screen);
   __builtin_memset(colours, 0, sizeof colours);
   BlackenPicture();
-  undrawn = RowBand{0, PageHeight};
+  undrawn = WholePicture;
   keyboardPort = 0;
   pressUnread = false;
   waitingCount = 0;
@@ -117,15 +123,15 @@ void PresentScreen() {
     ConvertPage(screen, colours, picture);
     __builtin_memcpy(converted, screen, PageSize);
     wholePictureStale = false;
-    Widen(RowBand{0, PageHeight});
+    Widen(WholePicture);
   } else {
-    Widen(ConvertChangedRows(screen, converted, colours, picture));
+    Widen(ConvertChangedArea(screen, converted, colours, picture));
   }
   ++framesShown;
 }
 
-RowBand TakeUndrawnRows() {
-  const RowBand band = undrawn;
-  undrawn = RowBand{0, 0};
-  return band;
+PixelArea TakeUndrawnArea() {
+  const PixelArea area = undrawn;
+  undrawn = PixelArea{{0, 0}, {0, 0}};
+  return area;
 }
