@@ -17,10 +17,7 @@ constexpr uint8_t GlowSide = GlowCentre / 2;
 // from LineTarget: otherwise every write to the page could have moved it.
 static void GlowPixel(PageRef page, int16_t x, int16_t y) {
   if (x <= 1 || x >= PageWidth - 1 || y <= 1 || y >= PageHeight - 1) return;
-  const int offset = y * PageWidth + x;
-  PageAdd(page, offset, GlowCentre);
-  PageAdd(page, offset - 1, GlowSide);
-  PageAdd(page, offset + 1, GlowSide);
+  PageAddGlow(page, y * PageWidth + x, GlowCentre, GlowSide);
 }
 
 // The distances and the error term are kept in int: for end points within

@@ -32,4 +32,34 @@ inline void PageAdd(PageRef page, int offset, uint8_t amount) {
   page.base[offset] = static_cast<uint8_t>(page.base[offset] + amount);
 }
 
+// Adds a glow: centre to the byte at offset, side to the bytes before and
+// after it, each wrapping at 256.
+inline void PageAddGlow(PageRef page, int offset, uint8_t centre, uint8_t side) {
+  uint8_t* pixel = page.base + offset;
+  pixel[-1] = static_cast<uint8_t>(pixel[-1] + side);
+  pixel[0] = static_cast<uint8_t>(pixel[0] + centre);
+  pixel[1] = static_cast<uint8_t>(pixel[1] + side);
+}
+
+// Sets the byte at offset + c to value for each bit 7 − c set in bits, and
+// leaves the other seven or fewer bytes as they are.
+inline void PageSetBits(PageRef page, int offset, uint8_t bits, uint8_t value) {
+  uint8_t* pixel = page.base + offset;
+  for (int c = 0; c < 8; ++c) {
+    if ((bits & (0x80 >> c)) != 0) pixel[c] = value;
+  }
+}
+
+// Adds count samples of a light spot to the bytes from offset on: a byte
+// under a sample of 0 stays as it is, the others take the sum, wrapped at 256
+// and then stopped at limit.
+inline void PageAddLight(PageRef page, int offset, const uint8_t* samples, int count, uint8_t limit) {
+  uint8_t* pixel = page.base + offset;
+  for (int c = 0; c < count; ++c) {
+    const uint8_t s = samples[c];
+    const uint8_t sum = static_cast<uint8_t>(pixel[c] + s);
+    pixel[c] = s == 0 ? pixel[c] : sum < limit ? sum : limit;
+  }
+}
+
 #endif
