@@ -20,6 +20,27 @@ static void GlowPixel(PageRef page, int16_t x, int16_t y) {
   PageAddGlow(page, y * PageWidth + x, GlowCentre, GlowSide);
 }
 
+// Whether a glow centred at (x, y) is drawn; a line whose two ends pass this
+// has every centre inside the same rectangle.
+static bool CentreInside(int x, int y) {
+  return x >= 2 && x <= PageWidth - 2 && y >= 2 && y <= PageHeight - 2;
+}
+
+// A line wholly inside the bounds, walked by page offset alone: each step
+// moves majorStep along the page and, where the error term says so, minorStep
+// across it.
+static void WalkGlowsInside(PageRef page, int offset, int steps, int majorStep, int minorStep, int major,
+                            int minor) {
+  PageAddGlow(page, offset, GlowCentre, GlowSide);
+  int e = 2 * minor - major;
+  do {
+    const int minorStepTaken = -(e >= 0);  // all ones when it steps, else 0
+    offset += majorStep + (minorStep & minorStepTaken);
+    e += 2 * minor - (2 * major & minorStepTaken);
+    PageAddGlow(page, offset, GlowCentre, GlowSide);
+  } while (--steps != 0);
+}
+
 // The distances and the error term are kept in int: for end points within
 // -8192 to 8191 they never leave 16 bits, so the walk is the 16-bit one, and
 // end points beyond that still give a walk that ends at (x2, y2).
@@ -30,6 +51,16 @@ void GlowLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   const int dx = x1 < x2 ? x2 - x1 : x1 - x2;
   const int dy = y1 < y2 ? y2 - y1 : y1 - y2;
   const PageRef page = LineTarget;
+  if (CentreInside(x1, y1) && CentreInside(x2, y2)) {
+    const int rowStep = sy * PageWidth;
+    const int offset = y1 * PageWidth + x1;
+    if (dx > dy) {
+      WalkGlowsInside(page, offset, dx, sx, rowStep, dx, dy);
+    } else {
+      WalkGlowsInside(page, offset, dy, rowStep, sx, dy, dx);
+    }
+    return;
+  }
   int x = x1;
   int y = y1;
   GlowPixel(page, x1, y1);
