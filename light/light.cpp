@@ -131,9 +131,17 @@ void AddLight(int16_t x, int16_t y, int16_t level) {
   ClipSpan(top, PageHeight, &firstRow, &lastRow);
 
   // The spot samples every other row and column of the table, so each pixel
-  // takes the light at twice its distance from the centre.
+  // takes the light at twice its distance from the centre. A square wholly on
+  // the page, as every spot of the intro, has rows of a known width.
   const PageRef page = DrawPage;  // held apart: writes to the page cannot move it
+  const bool wholeRows = firstColumn == 0 && lastColumn == SpotSide;
   for (int r = firstRow; r < lastRow; ++r) {
-    AddSpotRow(page, (top + r) * PageWidth + left, level, r, firstColumn, lastColumn);
+    if (LitReach[level][r < SpotHalf ? SpotHalf - r : r - SpotHalf] == 0) continue;
+    const int rowOffset = (top + r) * PageWidth + left;
+    if (wholeRows) {
+      AddSpotRow(page, rowOffset, level, r, 0, SpotSide);
+    } else {
+      AddSpotRow(page, rowOffset, level, r, firstColumn, lastColumn);
+    }
   }
 }
