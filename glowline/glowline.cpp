@@ -32,11 +32,16 @@ static bool CentreInside(int x, int y) {
 static void WalkGlowsInside(PageRef page, int offset, int steps, int majorStep, int minorStep, int major,
                             int minor) {
   PageAddGlow(page, offset, GlowCentre, GlowSide);
+  // Whether the minor axis steps follows no pattern a branch predictor can
+  // learn, so the step is taken by arithmetic, not by a jump; and the error
+  // term's next value waits only for its own sign, the sums being ready.
+  const int straight = 2 * minor;
+  const int diagonal = 2 * (minor - major);
   int e = 2 * minor - major;
   do {
-    const int minorStepTaken = -(e >= 0);  // all ones when it steps, else 0
-    offset += majorStep + (minorStep & minorStepTaken);
-    e += 2 * minor - (2 * major & minorStepTaken);
+    const int straightStep = e >> 31;  // all ones while e < 0, else 0
+    offset += majorStep + (minorStep & ~straightStep);
+    e += diagonal + ((straight - diagonal) & straightStep);
     PageAddGlow(page, offset, GlowCentre, GlowSide);
   } while (--steps != 0);
 }
@@ -46,10 +51,14 @@ static void WalkGlowsInside(PageRef page, int offset, int steps, int majorStep, 
 // end points beyond that still give a walk that ends at (x2, y2).
 void GlowLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (x1 == x2 || y1 == y2) return;
-  const int sx = x1 < x2 ? 1 : -1;
-  const int sy = y1 < y2 ? 1 : -1;
-  const int dx = x1 < x2 ? x2 - x1 : x1 - x2;
-  const int dy = y1 < y2 ? y2 - y1 : y1 - y2;
+  // The directions of the mesh's edges change as it turns: signs and sizes
+  // by arithmetic, not by jumps.
+  const int xSign = (x2 - x1) >> 31;  // all ones when x falls, else 0
+  const int ySign = (y2 - y1) >> 31;
+  const int sx = xSign | 1;
+  const int sy = ySign | 1;
+  const int dx = ((x2 - x1) ^ xSign) - xSign;
+  const int dy = ((y2 - y1) ^ ySign) - ySign;
   const PageRef page = LineTarget;
   if (CentreInside(x1, y1) && CentreInside(x2, y2)) {
     const int rowStep = sy * PageWidth;
