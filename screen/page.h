@@ -44,10 +44,16 @@ inline void PageAddGlow(PageRef page, int offset, uint8_t centre, uint8_t side) 
 // Sets the byte at offset + c to value for each bit 7 − c set in bits, and
 // leaves the other seven or fewer bytes as they are.
 inline void PageSetBits(PageRef page, int offset, uint8_t bits, uint8_t value) {
-  uint8_t* pixel = page.base + offset;
-  for (int c = 0; c < 8; ++c) {
-    if ((bits & (0x80 >> c)) != 0) pixel[c] = value;
-  }
+  // Without a jump a bit: the eight bytes are read and written as one word
+  // under a mask of 0FFh in each byte whose bit is set (bit 7 in the first).
+  constexpr uint64_t EachByte = 0x0101010101010101u;
+  const uint64_t picked = (bits * EachByte) & 0x0102040810204080u;  // byte c keeps bit 7 − c
+  const uint64_t set = ((picked + 0x7F * EachByte) | picked) & (0x80 * EachByte);
+  const uint64_t mask = (set >> 7) * 0xFF;
+  uint64_t row;
+  __builtin_memcpy(&row, page.base + offset, sizeof row);
+  row = (row & ~mask) | (value * EachByte & mask);
+  __builtin_memcpy(page.base + offset, &row, sizeof row);
 }
 
 // Adds count samples of a light spot to the bytes from offset on: a byte
