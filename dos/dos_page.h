@@ -82,26 +82,38 @@ inline void PageSetBits(PageRef page, uint16_t offset, uint8_t bits, uint8_t val
 // Adds count lit samples of a light spot to the bytes from offset on: sample
 // c is scale[lights[2 * c]] (every other entry of a table row), at least 1,
 // and each sum wraps at 256 and then stops at limit. The string and table
-// instructions take a sample in two steps: LODSW steps over the skipped entry,
-// XLAT scales.
+// instructions take a sample in two steps (LODSW steps over the skipped
+// entry, XLAT scales) and STOSB stores and moves on; ES holds the page only
+// within this block, which puts it back before the compiler's code runs
+// again. Two samples a turn of the loop.
 inline void PageAddScaledLight(PageRef page, uint16_t offset, const uint8_t* lights, const uint8_t* scale,
                                uint16_t count, uint8_t limit) {
   uint32_t pixel = offset;
   uint32_t left = count;
+#define KETTLEBARN_ADD_SCALED_SAMPLE(label) \
+  "lodsw\n\t"                             \
+  "xlatb\n\t"                             \
+  "addb %%es:(%%di), %%al\n\t"            \
+  "cmpb %[limit], %%al\n\t"               \
+  "jb " label "f\n\t"                     \
+  "movb %[limit], %%al\n"                  \
+  label ":\n\t"                           \
+  "stosb\n\t"
   asm volatile(
-      "movw %w[segment], %%fs\n"
+      "pushw %%es\n\t"
+      "movw %w[segment], %%es\n\t"
+      "shrl $1, %%ecx\n\t"
+      "jnc 1f\n\t"
+      KETTLEBARN_ADD_SCALED_SAMPLE("4")
+      "jecxz 3f\n"
       "1:\n\t"
-      "lodsw\n\t"
-      "xlatb\n\t"
-      "addb %%fs:(%%edi), %%al\n\t"
-      "cmpb %[limit], %%al\n\t"
-      "jb 2f\n\t"
-      "movb %[limit], %%al\n"
-      "2:\n\t"
-      "movb %%al, %%fs:(%%edi)\n\t"
-      "incl %%edi\n\t"
-      "loop 1b"
+      KETTLEBARN_ADD_SCALED_SAMPLE("5")
+      KETTLEBARN_ADD_SCALED_SAMPLE("6")
+      "loop 1b\n"
+      "3:\n\t"
+      "popw %%es"
       : "+m"(PageMemory), "+S"(lights), "+D"(pixel), "+c"(left)
       : [segment] "rm"(page.segment), "b"(scale), [limit] "q"(limit)
       : "eax", "cc", "memory");
+#undef KETTLEBARN_ADD_SCALED_SAMPLE
 }

@@ -25,8 +25,7 @@ static uint8_t LitReach[LightTableSide][SpotHalf + 1];
 static void ZeroScaledSpots() {}
 static void BuildScaledSpots() {}
 
-static void AddSpotRow(PageRef page, int rowOffset, int16_t level, int r, int first, int last) {
-  const int reach = LitReach[level][r < SpotHalf ? SpotHalf - r : r - SpotHalf];
+static void AddSpotRow(PageRef page, int rowOffset, int16_t level, int r, int reach, int first, int last) {
   if (first < SpotHalf - reach + 1) first = SpotHalf - reach + 1;
   if (last > SpotHalf + reach) last = SpotHalf + reach;
   if (first >= last) return;
@@ -55,7 +54,7 @@ static void BuildScaledSpots() {
   }
 }
 
-static void AddSpotRow(PageRef page, int rowOffset, int16_t level, int r, int first, int last) {
+static void AddSpotRow(PageRef page, int rowOffset, int16_t level, int r, int /*reach*/, int first, int last) {
   PageAddLight(page, rowOffset + first, &ScaledSpots[level][r][first], last - first, LightLimit);
 }
 #endif
@@ -135,13 +134,15 @@ void AddLight(int16_t x, int16_t y, int16_t level) {
   // the page, as every spot of the intro, has rows of a known width.
   const PageRef page = DrawPage;  // held apart: writes to the page cannot move it
   const bool wholeRows = firstColumn == 0 && lastColumn == SpotSide;
-  for (int r = firstRow; r < lastRow; ++r) {
-    if (LitReach[level][r < SpotHalf ? SpotHalf - r : r - SpotHalf] == 0) continue;
-    const int rowOffset = (top + r) * PageWidth + left;
+  const uint8_t* reaches = LitReach[level];
+  int rowOffset = (top + firstRow) * PageWidth + left;
+  for (int r = firstRow; r < lastRow; ++r, rowOffset += PageWidth) {
+    const int reach = reaches[r < SpotHalf ? SpotHalf - r : r - SpotHalf];
+    if (reach == 0) continue;
     if (wholeRows) {
-      AddSpotRow(page, rowOffset, level, r, 0, SpotSide);
+      AddSpotRow(page, rowOffset, level, r, reach, 0, SpotSide);
     } else {
-      AddSpotRow(page, rowOffset, level, r, firstColumn, lastColumn);
+      AddSpotRow(page, rowOffset, level, r, reach, firstColumn, lastColumn);
     }
   }
 }
