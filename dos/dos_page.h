@@ -100,8 +100,11 @@ inline void PageAddScaledLight(PageRef page, uint16_t offset, const uint8_t* lig
   label ":\n\t"                           \
   "stosb\n\t"
   asm volatile(
+      // The segment is read before the push, which moves the stack that
+      // the compiler may have placed it on.
+      "movw %w[segment], %%ax\n\t"
       "pushw %%es\n\t"
-      "movw %w[segment], %%es\n\t"
+      "movw %%ax, %%es\n\t"
       "shrl $1, %%ecx\n\t"
       "jnc 1f\n\t"
       KETTLEBARN_ADD_SCALED_SAMPLE("4")

@@ -25,7 +25,9 @@ static uint8_t LitReach[LightTableSide][SpotHalf + 1];
 static void ZeroScaledSpots() {}
 static void BuildScaledSpots() {}
 
-static void AddSpotRow(PageRef page, int rowOffset, int16_t level, int r, int reach, int first, int last) {
+// Inlined into both of its calls, so that a row costs no call.
+[[gnu::always_inline]] static inline void AddSpotRow(PageRef page, int rowOffset, int16_t level, int r,
+                                                     int reach, int first, int last) {
   if (first < SpotHalf - reach + 1) first = SpotHalf - reach + 1;
   if (last > SpotHalf + reach) last = SpotHalf + reach;
   if (first >= last) return;
