@@ -8,12 +8,19 @@
 #   bench/dosbox_fps.sh [KFRAMES.COM] [CYCLES] [N]
 #
 # Defaults: build/dos/KFRAMES.COM, 7800 cycles (roughly a 386DX at 33 MHz),
-# 1000 frames.
+# and N the first whole cycle of the text lines (as kettlebarn-intro-facts,
+# built with the tests, says).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$here/build/dos/KFRAMES.COM}
 cycles=${2:-7800}
-frames=${3:-1000}
+if [ $# -ge 3 ]; then
+  frames=$3
+else
+  facts=$here/build/tests/kettlebarn-intro-facts
+  [ -x "$facts" ] || { echo "no $facts to tell the length of a cycle: build the tests, or give N" >&2; exit 2; }
+  frames=$("$facts" | grep -oE '"framesInFirstCycle": [0-9]+' | grep -oE '[0-9]+$')
+fi
 source "$here/tests/dosbox_session.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

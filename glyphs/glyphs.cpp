@@ -60,11 +60,16 @@ void DrawGlyph(uint8_t code) {
   const PageRef page = FontTarget;
   const int left = FontX;
   const int top = FontY;
+  const bool wholeRows = left >= 0 && left <= PageWidth - GlyphWidth;
   for (uint16_t r = 0; r < GlyphHeight; ++r) {
     const int y = top + r;
-    if (y < 0 || y >= PageHeight) continue;
     const uint8_t bits = FontData[first + r];
+    if (bits == 0 || y < 0 || y >= PageHeight) continue;
     const uint16_t rowStart = static_cast<uint16_t>(y * PageWidth);
+    if (wholeRows) {
+      PageSetBits(page, static_cast<uint16_t>(rowStart + left), bits, GlyphColour);
+      continue;
+    }
     for (uint16_t c = 0; c < GlyphWidth; ++c) {
       const int x = left + c;
       if ((bits & (0x80 >> c)) != 0 && x >= 0 && x < PageWidth) {

@@ -32,4 +32,40 @@ inline void PageAdd(PageRef page, int offset, uint8_t amount) {
   page.base[offset] = static_cast<uint8_t>(page.base[offset] + amount);
 }
 
+// Adds a glow: centre to the byte at offset, side to the bytes before and
+// after it, each wrapping at 256.
+inline void PageAddGlow(PageRef page, int offset, uint8_t centre, uint8_t side) {
+  uint8_t* pixel = page.base + offset;
+  pixel[-1] = static_cast<uint8_t>(pixel[-1] + side);
+  pixel[0] = static_cast<uint8_t>(pixel[0] + centre);
+  pixel[1] = static_cast<uint8_t>(pixel[1] + side);
+}
+
+// Sets the byte at offset + c to value for each bit 7 − c set in bits, and
+// leaves the other seven or fewer bytes as they are.
+inline void PageSetBits(PageRef page, int offset, uint8_t bits, uint8_t value) {
+  // Without a jump a bit: the eight bytes are read and written as one word
+  // under a mask of 0FFh in each byte whose bit is set (bit 7 in the first).
+  constexpr uint64_t EachByte = 0x0101010101010101u;
+  const uint64_t picked = (bits * EachByte) & 0x0102040810204080u;  // byte c keeps bit 7 − c
+  const uint64_t set = ((picked + 0x7F * EachByte) | picked) & (0x80 * EachByte);
+  const uint64_t mask = (set >> 7) * 0xFF;
+  uint64_t row;
+  __builtin_memcpy(&row, page.base + offset, sizeof row);
+  row = (row & ~mask) | (value * EachByte & mask);
+  __builtin_memcpy(page.base + offset, &row, sizeof row);
+}
+
+// Adds count samples of a light spot to the bytes from offset on: a byte
+// under a sample of 0 stays as it is, the others take the sum, wrapped at 256
+// and then stopped at limit.
+inline void PageAddLight(PageRef page, int offset, const uint8_t* samples, int count, uint8_t limit) {
+  uint8_t* pixel = page.base + offset;
+  for (int c = 0; c < count; ++c) {
+    const uint8_t s = samples[c];
+    const uint8_t sum = static_cast<uint8_t>(pixel[c] + s);
+    pixel[c] = s == 0 ? pixel[c] : sum < limit ? sum : limit;
+  }
+}
+
 #endif
