@@ -27,21 +27,25 @@ PixelArea ConvertChangedArea(const uint8_t* page, uint8_t* converted, const uint
   uint64_t changedGroups = 0;
   int top = PageHeight, bottom = 0;
   for (int y = 0; y < PageHeight; ++y) {
+    const int row = y * PageWidth;
+    // First which groups changed, without a branch per group: which ones do
+    // follows no pattern a processor could predict.
     uint64_t rowGroups = 0;
-    for (int x = 0; x < PageWidth; x += 8) {
-      const int i = y * PageWidth + x;
+    for (int g = 0; g < PageWidth / 8; ++g) {
       uint64_t now, before;
-      __builtin_memcpy(&now, page + i, 8);
-      __builtin_memcpy(&before, converted + i, 8);
-      if (now == before) continue;
-      __builtin_memcpy(converted + i, &now, 8);
-      for (int k = 0; k < 8; ++k) pixels[i + k] = table[page[i + k]];
-      rowGroups |= uint64_t{1} << (x / 8);
+      __builtin_memcpy(&now, page + row + g * 8, 8);
+      __builtin_memcpy(&before, converted + row + g * 8, 8);
+      rowGroups |= static_cast<uint64_t>(now != before) << g;
     }
     if (rowGroups == 0) continue;
     changedGroups |= rowGroups;
     if (top == PageHeight) top = y;
     bottom = y + 1;
+    for (uint64_t left = rowGroups; left != 0; left &= left - 1) {
+      const int i = row + __builtin_ctzll(left) * 8;
+      __builtin_memcpy(converted + i, page + i, 8);
+      for (int k = 0; k < 8; ++k) pixels[i + k] = table[page[i + k]];
+    }
   }
   if (changedGroups == 0) return PixelArea{{0, 0}, {0, 0}};
   const int left = __builtin_ctzll(changedGroups) * 8, right = (64 - __builtin_clzll(changedGroups)) * 8;
