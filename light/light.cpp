@@ -130,6 +130,7 @@ void AddLight(int16_t x, int16_t y, int16_t level) {
   int firstColumn, lastColumn, firstRow, lastRow;
   ClipSpan(left, PageWidth, &firstColumn, &lastColumn);
   ClipSpan(top, PageHeight, &firstRow, &lastRow);
+  if (firstColumn >= lastColumn || firstRow >= lastRow) return;  // wholly off the page
 
   // The spot samples every other row and column of the table, so each pixel
   // takes the light at twice its distance from the centre. A square wholly on
