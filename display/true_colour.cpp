@@ -30,6 +30,14 @@ PixelArea ConvertChangedArea(const uint8_t* page, uint8_t* converted, const uint
     const int row = y * PageWidth;
     // First which groups changed, without a branch per group: which ones do
     // follows no pattern a processor could predict.
+    uint64_t difference = 0;  // most rows are as they were: one cheap test first
+    for (int g = 0; g < PageWidth / 8; ++g) {
+      uint64_t now, before;
+      __builtin_memcpy(&now, page + row + g * 8, 8);
+      __builtin_memcpy(&before, converted + row + g * 8, 8);
+      difference |= now ^ before;
+    }
+    if (difference == 0) continue;
     uint64_t rowGroups = 0;
     for (int g = 0; g < PageWidth / 8; ++g) {
       uint64_t now, before;
