@@ -20,8 +20,9 @@ void ConvertPage(const uint8_t* page, const uint32_t* table, uint32_t* pixels) {
 }
 
 // Compares eight bytes at a time: a frame changes thin lines and small spots,
-// mostly. (Comparing whole rows first, or converting whole changed rows,
-// measured slower in the browser.)
+// mostly. (Comparing rows byte by byte, testing each group with a branch, or
+// converting whole changed rows all measured slower, natively and in the
+// browser.)
 PixelArea ConvertChangedArea(const uint8_t* page, uint8_t* converted, const uint32_t* table, uint32_t* pixels) {
   // A bit for each group of eight columns that changed anywhere (40 groups).
   uint64_t changedGroups = 0;
