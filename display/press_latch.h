@@ -2,7 +2,7 @@
 // key event's set-1 byte, except that a press is held until one read of the
 // port has seen it, so that a key tapped between two frames (as on-screen
 // keyboards and remote desktops send them) is not lost. Shared by the
-// desktop and Windows hosts.
+// desktop, Windows and web hosts.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "screen/screen.h"
+#include "display/press_latch.h"
 #include "display/true_colour.h"
 #include "display/vga_colours.h"
 #include "web/web.h"
@@ -20,12 +21,10 @@ static uint8_t converted[PageSize];
 static bool wholePictureStale = true;
 static PixelArea undrawn{{0, PageHeight}, {0, PageWidth}};
 constexpr PixelArea WholePicture{{0, PageHeight}, {0, PageWidth}};
-static uint8_t keyboardPort = 0;  // what a read of the port yields
-// A press the intro has not read yet holds the port; the events reported
-// after it wait here, so that a key tapped between two frames is still read.
-static bool pressUnread = false;
-static uint8_t waiting[16];
-static uint32_t waitingCount = 0;
+// A press the intro has not read yet holds the port, so that a key tapped
+// between two frames is still read.
+static PressLatch keyboardPort;
+static uint8_t lastReported = 0;  // a held key's repeats report the same press again
 static uint32_t framesShown = 0;
 
 constexpr uint32_t OpaqueBlack = 0xFF000000;
@@ -56,30 +55,14 @@ void ResetWebScreen() {
   __builtin_memset(colours, 0, sizeof colours);
   BlackenPicture();
   undrawn = WholePicture;
-  keyboardPort = 0;
-  pressUnread = false;
-  waitingCount = 0;
+  keyboardPort.Reset();
+  lastReported = 0;
   framesShown = 0;
 }
 
-static bool IsPress(uint8_t code) { return (code & 0x80) == 0; }
-
-// The port shows `code`, and holds it until read if it is a press.
-static void Deliver(uint8_t code) {
-  keyboardPort = code;
-  pressUnread = IsPress(code);
-}
-
 void ReportScanCode(uint8_t code) {
-  if (!pressUnread) {
-    Deliver(code);
-    return;
-  }
-  // A held key's repeats add nothing to an unread press; past sixteen
-  // waiting events the keyboard floods, and the rest is dropped.
-  const uint8_t last = waitingCount > 0 ? waiting[waitingCount - 1] : keyboardPort;
-  if (code == last || waitingCount == sizeof waiting) return;
-  waiting[waitingCount++] = code;
+  keyboardPort.Report(code, code == lastReported);
+  lastReported = code;
 }
 
 const uint8_t* PicturePixels() { return reinterpret_cast<const uint8_t*>(picture); }
@@ -104,17 +87,7 @@ void CopyPage(PageRef source, PageRef destination) { __builtin_memcpy(destinatio
 
 void ClearPage(PageRef page) { __builtin_memset(page.base, 0, PageSize); }
 
-// Each read passes the waiting events to the port up to the next press,
-// which then waits for the next read; releases in between only pass by.
-uint8_t ReadScanCode() {
-  const uint8_t code = keyboardPort;
-  pressUnread = false;
-  uint32_t taken = 0;
-  while (taken < waitingCount && !pressUnread) Deliver(waiting[taken++]);
-  for (uint32_t i = taken; i < waitingCount; ++i) waiting[i - taken] = waiting[i];
-  waitingCount -= taken;
-  return code;
-}
+uint8_t ReadScanCode() { return keyboardPort.Read(); }
 
 PageRef ScreenPage() { return PageRef{screen}; }
 
