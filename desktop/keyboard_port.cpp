@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "display/press_latch.h"
-#include "screen/screen.h"
 
 struct KeyCode {
   SDL_Scancode key;
@@ -77,13 +75,6 @@ static constexpr std::array<uint8_t, SDL_NUM_SCANCODES> BuildCodeTable() {
 
 static constexpr std::array<uint8_t, SDL_NUM_SCANCODES> CodeOf = BuildCodeTable();
 
-constexpr uint8_t ReleaseBit = 0x80;
-
-static PressLatch latch;
-static bool windowClosed = false;
-// Keys whose press switched the display: their release is swallowed too.
-static std::array<bool, SDL_NUM_SCANCODES> switchKeyDown{};
-
 uint8_t SetOneMakeCode(SDL_Scancode key) {
   return key >= 0 && key < SDL_NUM_SCANCODES ? CodeOf[key] : 0;
 }
@@ -94,26 +85,5 @@ static bool IsFullScreenSwitch(SDL_Scancode key, bool altHeld) {
 }
 
 KeyAction FeedKeyEvent(SDL_Scancode key, bool pressed, bool repeat, bool altHeld) {
-  const bool known = key >= 0 && key < SDL_NUM_SCANCODES;
-  if (pressed && IsFullScreenSwitch(key, altHeld)) {
-    if (known) switchKeyDown[key] = true;
-    return repeat ? KeyAction::None : KeyAction::ToggleFullScreen;
-  }
-  if (!pressed && known && switchKeyDown[key]) {
-    switchKeyDown[key] = false;
-    return KeyAction::None;
-  }
-  const uint8_t code = SetOneMakeCode(key);
-  latch.Report(pressed ? code : static_cast<uint8_t>(code | ReleaseBit), repeat);
-  return KeyAction::None;
-}
-
-void CloseWindowToPort() { windowClosed = true; }
-
-uint8_t ReadKeyboardPort() { return windowClosed ? EscapePressed : latch.Read(); }
-
-void ResetKeyboardPort() {
-  latch.Reset();
-  windowClosed = false;
-  switchKeyDown = {};
+  return FeedSetOneKey(SetOneMakeCode(key), pressed, repeat, IsFullScreenSwitch(key, altHeld));
 }

@@ -15,7 +15,7 @@
 #include "display/true_colour.h"
 #include "screen/screen.h"
 #include "windows/console_output.h"
-#include "windows/keyboard_port.h"
+#include "display/keyboard_port.h"
 #include "windows/windows_screen.h"
 
 constexpr int FirstWindowWidth = 960;
@@ -141,7 +141,7 @@ static void FeedKey(WPARAM key, LPARAM details, bool pressed) {
   const bool repeat = pressed && (details & (1 << 30)) != 0;
   const bool altHeld = (details & (1 << 29)) != 0;
   const bool fullScreenSwitch = key == VK_F11 || (key == VK_RETURN && altHeld);
-  if (FeedKeyMessage(scanCode, pressed, repeat, fullScreenSwitch) == KeyAction::ToggleFullScreen) {
+  if (FeedSetOneKey(scanCode, pressed, repeat, fullScreenSwitch) == KeyAction::ToggleFullScreen) {
     ToggleFullScreen();
   }
 }

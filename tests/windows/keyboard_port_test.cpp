@@ -1,5 +1,5 @@
 // The Windows keyboard port: what the intro reads after key messages.
-#include "windows/keyboard_port.h"
+#include "display/keyboard_port.h"
 
 #include <gtest/gtest.h>
 
@@ -26,36 +26,36 @@ TEST_F(WindowsKeyboardPort, HoldsTheLastPressOrReleaseAsSetOneBytes) {
       {A, false, 0x9E},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FeedKeyMessage(c.scanCode, c.pressed, false, false), KeyAction::None);
+    EXPECT_EQ(FeedSetOneKey(c.scanCode, c.pressed, false, false), KeyAction::None);
     EXPECT_EQ(ReadKeyboardPort(), c.port) << "scan code " << int(c.scanCode) << (c.pressed ? " pressed" : " released");
   }
 }
 
 TEST_F(WindowsKeyboardPort, SwitchKeysToggleOncePerHoldAndLeaveThePortAlone) {
-  FeedKeyMessage(A, true, false, false);
-  EXPECT_EQ(FeedKeyMessage(F11, true, false, true), KeyAction::ToggleFullScreen);
-  EXPECT_EQ(FeedKeyMessage(F11, true, true, true), KeyAction::None);
-  EXPECT_EQ(FeedKeyMessage(F11, false, false, false), KeyAction::None);
+  FeedSetOneKey(A, true, false, false);
+  EXPECT_EQ(FeedSetOneKey(F11, true, false, true), KeyAction::ToggleFullScreen);
+  EXPECT_EQ(FeedSetOneKey(F11, true, true, true), KeyAction::None);
+  EXPECT_EQ(FeedSetOneKey(F11, false, false, false), KeyAction::None);
   EXPECT_EQ(ReadKeyboardPort(), 0x1E);
   // Alt+Enter whose Alt is let go before Enter: Enter's release is swallowed too.
-  EXPECT_EQ(FeedKeyMessage(Enter, true, false, true), KeyAction::ToggleFullScreen);
-  EXPECT_EQ(FeedKeyMessage(Enter, false, false, false), KeyAction::None);
+  EXPECT_EQ(FeedSetOneKey(Enter, true, false, true), KeyAction::ToggleFullScreen);
+  EXPECT_EQ(FeedSetOneKey(Enter, false, false, false), KeyAction::None);
   EXPECT_EQ(ReadKeyboardPort(), 0x1E);
   // Enter alone is an ordinary key.
-  FeedKeyMessage(Enter, true, false, false);
+  FeedSetOneKey(Enter, true, false, false);
   EXPECT_EQ(ReadKeyboardPort(), Enter);
 }
 
 TEST_F(WindowsKeyboardPort, ATapBetweenTwoReadsIsReadOnce) {
-  FeedKeyMessage(Escape, true, false, false);
-  FeedKeyMessage(Escape, false, false, false);
+  FeedSetOneKey(Escape, true, false, false);
+  FeedSetOneKey(Escape, false, false, false);
   EXPECT_EQ(ReadKeyboardPort(), EscapePressed);
   EXPECT_EQ(ReadKeyboardPort(), 0x81);
 }
 
 TEST_F(WindowsKeyboardPort, AClosedWindowReadsEscapeWhateverFollowsUntilReset) {
   CloseWindowToPort();
-  FeedKeyMessage(A, true, false, false);
+  FeedSetOneKey(A, true, false, false);
   EXPECT_EQ(ReadKeyboardPort(), EscapePressed);
   ResetKeyboardPort();
   EXPECT_EQ(ReadKeyboardPort(), 0);

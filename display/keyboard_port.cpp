@@ -1,4 +1,4 @@
-#include "windows/keyboard_port.h"
+#include "display/keyboard_port.h"
 
 #include "display/press_latch.h"
 #include "screen/screen.h"
@@ -11,7 +11,7 @@ static bool windowClosed = false;
 // even when Alt was let go first.
 static bool switchKeyDown[128];
 
-KeyAction FeedKeyMessage(uint8_t scanCode, bool pressed, bool repeat, bool fullScreenSwitch) {
+KeyAction FeedSetOneKey(uint8_t scanCode, bool pressed, bool repeat, bool fullScreenSwitch) {
   const uint8_t code = scanCode & 0x7F;
   if (pressed && fullScreenSwitch) {
     const bool first = !switchKeyDown[code] && !repeat;
