@@ -123,6 +123,13 @@ static inline uint32_t StartOf(const uint8_t* pixels, const uint8_t* alternative
   return alternatives ? alternatives[i] : pixels[i];
 }
 
+uint32_t LzwEncoder::Extended(const Run& run, uint32_t string, size_t i) const {
+  const uint32_t p = run.pixels[i];
+  const uint32_t a = StartOf(run.pixels, run.alternatives, i);
+  const uint32_t child = children_[(string << run.minCodeSize) | a];
+  return child == 0 && a != p ? children_[(string << run.minCodeSize) | p] : child;
+}
+
 bool LzwEncoder::Learn(Run& run, CodeWriter& writer, size_t& i, uint32_t& string) {
   const int shift = run.minCodeSize;
   if (run.next == run.clear + 2) {
@@ -135,10 +142,7 @@ bool LzwEncoder::Learn(Run& run, CodeWriter& writer, size_t& i, uint32_t& string
     string = StartOf(run.pixels, run.alternatives, i++);
   }
   for (; i < run.count; ++i) {
-    const uint32_t p = run.pixels[i];
-    const uint32_t a = StartOf(run.pixels, run.alternatives, i);
-    uint32_t child = children_[(string << shift) | a];
-    if (child == 0 && a != p) child = children_[(string << shift) | p];
+    const uint32_t child = Extended(run, string, i);
     if (child != 0) {
       string = child;
       continue;
@@ -148,6 +152,7 @@ bool LzwEncoder::Learn(Run& run, CodeWriter& writer, size_t& i, uint32_t& string
       // Full: the caller decides; pixel i starts the next string either way.
       return true;
     }
+    const uint32_t a = StartOf(run.pixels, run.alternatives, i);
     const uint32_t at = (string << shift) | a;
     children_[at] = static_cast<uint16_t>(run.next);
     added_.push_back(at);
@@ -164,19 +169,15 @@ bool LzwEncoder::Learn(Run& run, CodeWriter& writer, size_t& i, uint32_t& string
 }
 
 void LzwEncoder::Keep(const Run& run, CodeWriter& writer, size_t i, uint32_t string) {
-  const int shift = run.minCodeSize;
   string = StartOf(run.pixels, run.alternatives, i++);
   for (; i < run.count; ++i) {
-    const uint32_t p = run.pixels[i];
-    const uint32_t a = StartOf(run.pixels, run.alternatives, i);
-    uint32_t child = children_[(string << shift) | a];
-    if (child == 0 && a != p) child = children_[(string << shift) | p];
+    const uint32_t child = Extended(run, string, i);
     if (child != 0) {
       string = child;
       continue;
     }
     writer.Put(string, run.width);
-    string = a;
+    string = StartOf(run.pixels, run.alternatives, i);
   }
   writer.Put(string, run.width);
   writer.Put(run.clear + 1, run.width);

@@ -25,6 +25,9 @@ class LzwEncoder {
   bool Learn(Run& run, CodeWriter& writer, size_t& i, uint32_t& string);
   // Writes the rest of the image from pixel i with the full table as it is.
   void Keep(const Run& run, CodeWriter& writer, size_t i, uint32_t string);
+  // The code of `string` followed by pixel i of the run (by its alternative
+  // where that is known, else by itself), or 0 where the table has none.
+  uint32_t Extended(const Run& run, uint32_t string, size_t i) const;
 
   // The code of string `code` followed by pixel p, at code · 2^minCodeSize + p;
   // 0 where there is none (no string ever has code 0 as its extension).
