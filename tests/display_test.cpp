@@ -71,15 +71,21 @@ TEST(TrueColour, APageTakesTheColoursOfItsPixelsInPlace) {
   EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF283830u), PageSize - 3);
 }
 
-TEST(TrueColour, ChangedPixelsAloneAreConvertedAndTheirRowsReported) {
-  std::vector<uint32_t> table(256);
-  for (int i = 0; i < 256; ++i) table[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010203);
-  std::vector<uint8_t> page(PageSize), converted(PageSize);
-  for (int i = 0; i < PageSize; ++i) page[i] = static_cast<uint8_t>(i * 7 + i / 320);
-  std::vector<uint32_t> pixels(PageSize), expected(PageSize);
-  ConvertPage(page.data(), table.data(), pixels.data());
-  converted = page;
+// A page of varied pixels, converted, and the copy of it as converted.
+class ChangedPixels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 256; ++i) table[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010203);
+    for (int i = 0; i < PageSize; ++i) page[i] = static_cast<uint8_t>(i * 7 + i / 320);
+    ConvertPage(page.data(), table.data(), pixels.data());
+    converted = page;
+  }
+  std::vector<uint32_t> table = std::vector<uint32_t>(256);
+  std::vector<uint8_t> page = std::vector<uint8_t>(PageSize), converted;
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(PageSize), expected = std::vector<uint32_t>(PageSize);
+};
 
+TEST_F(ChangedPixels, AloneAreConvertedAndTheirRowsReported) {
   // Changes at a row's first and last byte, one inside, and at the page's
   // last byte; the band runs from the first changed row to the last.
   struct Change {
@@ -113,14 +119,7 @@ TEST(TrueColour, ChangedPixelsAloneAreConvertedAndTheirRowsReported) {
   EXPECT_TRUE(pixels == expected);
 }
 
-TEST(TrueColour, ChangedColumnsAreReportedInWholeGroupsOfEight) {
-  std::vector<uint32_t> table(256);
-  for (int i = 0; i < 256; ++i) table[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010203);
-  std::vector<uint8_t> page(PageSize), converted(PageSize);
-  for (int i = 0; i < PageSize; ++i) page[i] = static_cast<uint8_t>(i * 7 + i / 320);
-  std::vector<uint32_t> pixels(PageSize), expected(PageSize);
-  ConvertPage(page.data(), table.data(), pixels.data());
-  converted = page;
+TEST_F(ChangedPixels, ColumnsAreReportedInWholeGroupsOfEight) {
 
   struct Case {
     std::vector<int> offsets;
