@@ -41,14 +41,20 @@ static void BM_ConvertPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertPage);
 
-// The picture's width and height: a 4:3 window, and full screen at 1080 and
-// 2160 lines.
-static void BM_SharpScale(benchmark::State& state) {
+// The busy page in 32-bit colour, as the sharp scale takes it.
+static std::vector<uint32_t> BusyPixels() {
   const std::vector<uint8_t> page = BusyPage();
   uint32_t table[256];
   BuildTrueColourTable(VgaDefaultPalette.data(), PixelOrder::Argb, table);
   std::vector<uint32_t> pixels(PageSize);
   ConvertPage(page.data(), table, pixels.data());
+  return pixels;
+}
+
+// The picture's width and height: a 4:3 window, and full screen at 1080 and
+// 2160 lines.
+static void BM_SharpScale(benchmark::State& state) {
+  const std::vector<uint32_t> pixels = BusyPixels();
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   SharpScale scale;
   PlanSharpScale(scale, width, height);
@@ -65,11 +71,7 @@ BENCHMARK(BM_SharpScale)->Args({960, 720})->Args({1440, 1080})->Args({2880, 2160
 // 92 to 156, columns 96 to 247), scaled alone, at the same sizes: against
 // BM_SharpScale, what drawing only the change saves.
 static void BM_SharpScaleChangedArea(benchmark::State& state) {
-  const std::vector<uint8_t> page = BusyPage();
-  uint32_t table[256];
-  BuildTrueColourTable(VgaDefaultPalette.data(), PixelOrder::Argb, table);
-  std::vector<uint32_t> pixels(PageSize);
-  ConvertPage(page.data(), table, pixels.data());
+  const std::vector<uint32_t> pixels = BusyPixels();
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   SharpScale scale;
   PlanSharpScale(scale, width, height);
