@@ -144,11 +144,7 @@ static bool ExportVideo(const ExportOptions& options, const ExportProgress& prog
       [&](uint32_t, const uint8_t* page, const Palette& palette) {
         BuildTrueColourTable(palette.data(), PixelOrder::Argb, colours.data());
         if (exact) {
-          for (int y = 0; y < height; ++y) {
-            ScaleRow(options.size, page + options.size.PageRow(y) * PageWidth, 0, width, scaledRow.data());
-            uint32_t* out = picture.data() + static_cast<size_t>(y) * width;
-            for (int x = 0; x < width; ++x) out[x] = colours[scaledRow[x]];
-          }
+          ScalePageToColours(options.size, page, colours.data(), picture.data(), width, scaledRow.data());
         } else {
           ConvertPage(page, colours.data(), page32.data());
           ScalePage(sharp, page32.data(), picture.data(), width);

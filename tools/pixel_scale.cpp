@@ -27,3 +27,12 @@ void ScaleRow(const PixelScale& scale, const uint8_t* pageRow, int first, int en
     }
   }
 }
+
+void ScalePageToColours(const PixelScale& scale, const uint8_t* page, const uint32_t* colours, uint32_t* out,
+                        int stride, uint8_t* row) {
+  for (int y = 0; y < scale.height; ++y) {
+    ScaleRow(scale, page + scale.PageRow(y) * PageWidth, 0, scale.width, row);
+    uint32_t* line = out + static_cast<size_t>(y) * stride;
+    for (int x = 0; x < scale.width; ++x) line[x] = colours[row[x]];
+  }
+}

@@ -26,3 +26,9 @@ PixelScale ScaleFor(int scale, bool aspect);
 
 // Writes output columns first to end − 1 of the row that shows `pageRow`.
 void ScaleRow(const PixelScale& scale, const uint8_t* pageRow, int first, int end, uint8_t* out);
+
+// The whole enlarged picture in true colour: each output pixel is `colours`
+// of the page pixel it shows; rows `stride` pixels apart. `row` holds one
+// output row of indices on the way.
+void ScalePageToColours(const PixelScale& scale, const uint8_t* page, const uint32_t* colours, uint32_t* out,
+                        int stride, uint8_t* row);

@@ -45,11 +45,7 @@ void WebpAnimation::AddFrame(const uint8_t* page, const Palette& palette) {
   frame.picture.width = scale_.width;
   frame.picture.height = scale_.height;
   if (!WebPPictureAlloc(&frame.picture)) throw WriteError{"out of memory for a WebP frame"};
-  for (int y = 0; y < scale_.height; ++y) {
-    ScaleRow(scale_, page + scale_.PageRow(y) * PageWidth, 0, scale_.width, row_.data());
-    uint32_t* out = frame.picture.argb + static_cast<size_t>(y) * frame.picture.argb_stride;
-    for (int x = 0; x < scale_.width; ++x) out[x] = colours_[row_[x]];
-  }
+  ScalePageToColours(scale_, page, colours_.data(), frame.picture.argb, frame.picture.argb_stride, row_.data());
   WebPConfig config;
   if (!WebPConfigInit(&config)) throw WriteError{"the WebP library does not match its headers"};
   config.lossless = 1;
