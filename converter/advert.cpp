@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -18,6 +20,13 @@ static std::string At(const std::string& name, int line) { return name + ":" + s
 static std::string Hex(uint32_t value, int digits) {
   char text[16];
   std::snprintf(text, sizeof text, "%0*X", digits, value);
+  return text;
+}
+
+// "#RRGGBB". Built by appending: GCC 12 warns falsely of a prefix added with +.
+static std::string HexColour(uint32_t rgb) {
+  std::string text = "#";
+  text += Hex(rgb, 6);
   return text;
 }
 
@@ -75,45 +84,111 @@ static std::string Describe(const std::string& utf8, char32_t character) {
   return character < 0x20 || character == 0x7F ? code : "'" + utf8 + "' (" + code + ")";
 }
 
+// A letter and a combining accent typed one after the other, as some
+// keyboards and editors write them, is the font's letter with the accent.
+struct Composition {
+  char32_t letter, accent, composed;
+};
+static constexpr Composition Compositions[] = {
+    {0x0043, 0x0327, 0x00C7}, {0x0075, 0x0308, 0x00FC}, {0x0065, 0x0301, 0x00E9}, {0x0061, 0x0302, 0x00E2},
+    {0x0061, 0x0308, 0x00E4}, {0x0061, 0x0300, 0x00E0}, {0x0061, 0x030A, 0x00E5}, {0x0063, 0x0327, 0x00E7},
+    {0x0065, 0x0302, 0x00EA}, {0x0065, 0x0308, 0x00EB}, {0x0065, 0x0300, 0x00E8}, {0x0069, 0x0308, 0x00EF},
+    {0x0069, 0x0302, 0x00EE}, {0x0069, 0x0300, 0x00EC}, {0x0041, 0x0308, 0x00C4}, {0x0041, 0x030A, 0x00C5},
+    {0x0045, 0x0301, 0x00C9}, {0x006F, 0x0302, 0x00F4}, {0x006F, 0x0308, 0x00F6}, {0x006F, 0x0300, 0x00F2},
+    {0x0075, 0x0302, 0x00FB}, {0x0075, 0x0300, 0x00F9}, {0x0079, 0x0308, 0x00FF}, {0x004F, 0x0308, 0x00D6},
+    {0x0055, 0x0308, 0x00DC}, {0x0061, 0x0301, 0x00E1}, {0x0069, 0x0301, 0x00ED}, {0x006F, 0x0301, 0x00F3},
+    {0x0075, 0x0301, 0x00FA}, {0x006E, 0x0303, 0x00F1}, {0x004E, 0x0303, 0x00D1},
+};
+
+static bool IsCombiningAccent(char32_t character) { return character >= 0x0300 && character <= 0x036F; }
+
+static char32_t Compose(char32_t letter, char32_t accent) {
+  for (const Composition& c : Compositions) {
+    if (c.letter == letter && c.accent == accent) return c.composed;
+  }
+  return 0;
+}
+
+// Faults past this many in a file are counted, not listed: a file that is
+// not an advert at all would otherwise bury the first, useful ones.
+constexpr size_t MostFaultsListed = 20;
+
+// Files larger than this are not read: an advert's lines, colours or drawn
+// logo are a few KiB at most.
+constexpr size_t LargestAdvertFile = 1 << 20;
+
+static void CountRest(AdvertReport& report, const std::string& name, size_t listedBefore, size_t found) {
+  const size_t listed = report.errors.size() - listedBefore;
+  if (found > listed) {
+    report.errors.push_back(name + ": and " + std::to_string(found - listed) + " more faults like these");
+  }
+}
+
 std::vector<std::string> ReadTextLines(const std::string& text, const std::string& name, AdvertReport& report) {
-  std::vector<std::string> lines = SplitLines(text);
+  const size_t listedBefore = report.errors.size();
+  size_t faults = 0;
+  auto fault = [&](const std::string& where, const std::string& what) {
+    if (faults++ < MostFaultsListed) Error(report, where, what);
+  };
   std::vector<std::string> coded;
   bool anyText = false;
-  for (size_t n = 0; n < lines.size(); ++n) {
-    const std::string where = At(name, static_cast<int>(n + 1));
-    const std::string& line = lines[n];
+  size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  size_t lineCount = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const size_t lineStart = start;
+    start = end + 1;
+    // Past the limit only the count matters; the lines are not read.
+    if (++lineCount > static_cast<size_t>(MostTextLines)) continue;
+    std::string line = text.substr(lineStart, end - lineStart);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string where = At(name, static_cast<int>(lineCount));
     std::string codes;
     for (size_t at = 0; at < line.size();) {
-      const size_t start = at;
+      const size_t first = at;
       char32_t character = 0;
       if (!DecodeUtf8(line, at, character)) {
-        Error(report, where + ":" + std::to_string(start + 1),
-              "byte 0x" + Hex(static_cast<uint8_t>(line[start]), 2) + " is not UTF-8; save the file as UTF-8");
+        fault(where + ":" + std::to_string(first + 1),
+              "byte 0x" + Hex(static_cast<uint8_t>(line[first]), 2) + " is not UTF-8; save the file as UTF-8");
         codes.clear();
         break;
       }
+      size_t next = at;
+      char32_t accent = 0;
+      if (next < line.size() && DecodeUtf8(line, next, accent) && IsCombiningAccent(accent) &&
+          Compose(character, accent) != 0) {
+        character = Compose(character, accent);
+        at = next;
+      }
       const uint8_t code = FontCodeOf(character);
       if (code == 0) {
-        Error(report, where + ":" + std::to_string(start + 1),
-              "the font has no glyph for " + Describe(line.substr(start, at - start), character));
+        fault(where + ":" + std::to_string(first + 1),
+              "the font has no glyph for " + Describe(line.substr(first, at - first), character));
         continue;
       }
       codes.push_back(static_cast<char>(code));
     }
     if (codes.size() > static_cast<size_t>(LongestTextLine)) {
-      Error(report, where,
-            "the line is " + std::to_string(codes.size()) + " characters long; the reveal lights " +
-                std::to_string(LongestTextLine) + " at most");
+      fault(where, "the line is " + std::to_string(codes.size()) + " characters long; the reveal lights " +
+                       std::to_string(LongestTextLine) + " at most");
+    }
+    const size_t text_end = codes.find_last_not_of(' ');
+    if (text_end != std::string::npos && text_end + 1 < codes.size()) {
+      const size_t spaces = codes.size() - text_end - 1;
+      report.warnings.push_back(where + ": the line ends in " + std::to_string(spaces) + " space" +
+                                (spaces == 1 ? "" : "s") + ", which flash as letters with nothing to show");
     }
     anyText = anyText || line.find_first_not_of(' ') != std::string::npos;
     coded.push_back(codes);
   }
-  if (!anyText) {
-    Error(report, name, "no lines: an advert needs at least one line with text");
-  } else if (coded.size() > static_cast<size_t>(MostTextLines)) {
+  CountRest(report, name, listedBefore, faults);
+  if (lineCount > static_cast<size_t>(MostTextLines)) {
     Error(report, name,
-          std::to_string(coded.size()) + " lines; an advert has " + std::to_string(MostTextLines) +
+          std::to_string(lineCount) + " lines; an advert has " + std::to_string(MostTextLines) +
               " at most (the DOS program keeps them all in its one 64 KiB segment)");
+  } else if (!anyText) {
+    Error(report, name, "no lines: an advert needs at least one line with text");
   }
   return coded;
 }
@@ -196,7 +271,7 @@ void ReadLogoPng(const std::string& path, Advert& advert, AdvertReport& report) 
     light = levels[0].brightness >= 128 * 1000 ? 0 : -1;
   } else if (levels[0].brightness == levels[1].brightness) {
     Error(report, path,
-          "#" + Hex(levels[0].colour, 6) + " and #" + Hex(levels[1].colour, 6) +
+          HexColour(levels[0].colour) + " and #" + Hex(levels[1].colour, 6) +
               " are equally bright; the darker of the two levels is ground, the lighter logo");
     return;
   } else {
@@ -257,43 +332,123 @@ static bool ParseColour(const std::string& word, uint8_t rgb[3]) {
   return true;
 }
 
-void ReadColours(const std::string& text, const std::string& name, Advert& advert, AdvertReport& report) {
+// The words of a line, each with the column (from 1) it starts at.
+static std::vector<std::pair<std::string, size_t>> Words(const std::string& line) {
+  std::vector<std::pair<std::string, size_t>> words;
+  size_t at = 0;
+  while ((at = line.find_first_not_of(" \t", at)) != std::string::npos) {
+    const size_t end = std::min(line.find_first_of(" \t", at), line.size());
+    words.emplace_back(line.substr(at, end - at), at + 1);
+    at = end;
+  }
+  return words;
+}
+
+ColourLines ReadColours(const std::string& text, const std::string& name, Advert& advert, AdvertReport& report) {
   static const char* const RampNames[RampCount] = {"backdrop", "light", "white"};
-  bool given[RampCount] = {};
+  ColourLines given;
+  int* givenAt[RampCount] = {&given.backdrop, &given.light, &given.white};
   const std::vector<std::string> lines = SplitLines(text);
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string where = At(name, static_cast<int>(n + 1));
-    std::istringstream words(lines[n]);
-    std::string ramp, first, last, more;
-    if (!(words >> ramp) || ramp[0] == '#') continue;
+    const auto words = Words(lines[n]);
+    if (words.empty() || words[0].first[0] == '#') continue;
+    const std::string& ramp = words[0].first;
     int index = 0;
     while (index < RampCount && ramp != RampNames[index]) ++index;
     if (index == RampCount) {
       Error(report, where, "'" + ramp + "' is not a ramp; the ramps are backdrop, light and white");
       continue;
     }
-    if (given[index]) {
+    if (*givenAt[index] != 0) {
       Error(report, where, "the " + ramp + " ramp is given twice");
       continue;
     }
-    given[index] = true;
-    uint8_t from[3], to[3];
-    if (!(words >> first >> last) || (words >> more) || !ParseColour(first, from) || !ParseColour(last, to)) {
+    *givenAt[index] = static_cast<int>(n + 1);
+    if (words.size() != 3) {
       Error(report, where, "a ramp is its name and two colours, the first and last entry: " + ramp + " #RRGGBB #RRGGBB");
       continue;
     }
+    uint8_t ends[2][3];
+    bool good = true;
+    for (int e = 0; e < 2; ++e) {
+      const auto& [word, column] = words[1 + e];
+      if (!ParseColour(word, ends[e])) {
+        Error(report, where + ":" + std::to_string(column),
+              "'" + word + "' is not a colour: write # and six hex digits, #RRGGBB");
+        good = false;
+      }
+    }
+    if (!good) continue;
     for (int i = 0; i < RampLength; ++i) {
       for (int c = 0; c < 3; ++c) {
-        const int step = (from[c] * (RampLength - 1 - i) + to[c] * i + (RampLength - 1) / 2) / (RampLength - 1);
+        const int step = (ends[0][c] * (RampLength - 1 - i) + ends[1][c] * i + (RampLength - 1) / 2) / (RampLength - 1);
         advert.palette[3 * (index * RampLength + i) + c] = static_cast<uint8_t>(step);
       }
     }
   }
+  return given;
 }
 
-static bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream file(path, std::ios::binary);
+// The relative luminance of a palette entry as the display shows it (its
+// 6-bit components widened to 8 bits), as the web's contrast rules reckon it.
+static double Luminance(const Advert& advert, int entry) {
+  double weighted = 0;
+  static constexpr double Weights[3] = {0.2126, 0.7152, 0.0722};
+  for (int c = 0; c < 3; ++c) {
+    const int component = advert.palette[3 * entry + c];
+    const double v = ((component << 2) | (component >> 4)) / 255.0;
+    weighted += Weights[c] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+  }
+  return weighted;
+}
+
+void CheckLetterContrast(const Advert& advert, const std::string& name, const ColourLines& given, AdvertReport& report) {
+  if (given.light == 0 && given.backdrop == 0) return;
+  // The letters are drawn in the light ramp's first entry, over the grid
+  // band's cells (5) and lines (6) and the plain rows (10) below it.
+  constexpr int Letters = RampLength;
+  double lowest = 1e9;
+  int behind = 0;
+  for (int entry : {5, 6, 10}) {
+    const double a = Luminance(advert, Letters), b = Luminance(advert, entry);
+    const double ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    if (ratio < lowest) {
+      lowest = ratio;
+      behind = entry;
+    }
+  }
+  if (lowest >= LeastLetterContrast) return;
+  auto colour = [&](int entry) {
+    uint32_t rgb = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int component = advert.palette[3 * entry + c];
+      rgb = rgb << 8 | static_cast<uint32_t>((component << 2) | (component >> 4));
+    }
+    return HexColour(rgb);
+  };
+  char ratio[16];
+  std::snprintf(ratio, sizeof ratio, "%.1f", lowest);
+  report.warnings.push_back(At(name, given.light != 0 ? given.light : given.backdrop) +
+                            ": the letters (the light ramp's first colour, " + colour(Letters) +
+                            ") stand out from the backdrop behind them (" + colour(behind) + ") at a contrast of " +
+                            ratio + ":1 only; 3:1 or more reads well");
+}
+
+// Reads a file of the advert; false when there is none. A file too large to
+// be one is not read, and said so.
+static bool ReadFile(const std::string& path, std::string& text, AdvertReport& report) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return false;
+  const std::streamoff size = file.tellg();
+  text.clear();
+  if (size > static_cast<std::streamoff>(LargestAdvertFile)) {
+    Error(report, path,
+          "the file is " + std::to_string(size) + " bytes; an advert's files are a few KiB, " +
+              std::to_string(LargestAdvertFile >> 20) + " MiB at most");
+    return true;
+  }
+  file.seekg(0);
   std::ostringstream contents;
   contents << file.rdbuf();
   text = contents.str();
@@ -307,23 +462,29 @@ Advert ReadAdvert(const std::string& folder, AdvertReport& report) {
   advert.palette = DefaultPalette();
   std::string text;
   const std::string lines = folder + "/lines.txt";
-  if (ReadFile(lines, text)) {
-    advert.lines = ReadTextLines(text, lines, report);
+  if (ReadFile(lines, text, report)) {
+    if (!text.empty() || report.errors.empty()) advert.lines = ReadTextLines(text, lines, report);
   } else {
     Error(report, lines, "missing: an advert's text lines, one a line, UTF-8");
   }
   const std::string png = folder + "/logo.png", drawing = folder + "/logo.txt";
-  if (Exists(png)) {
+  if (Exists(png) && Exists(drawing)) {
+    Error(report, png + " and " + drawing, "both are there; an advert has one logo: keep the one you mean");
+  } else if (Exists(png)) {
     ReadLogoPng(png, advert, report);
     CheckLogoPlacement(advert, png, report);
-  } else if (ReadFile(drawing, text)) {
-    ReadLogoText(text, drawing, advert, report);
-    CheckLogoPlacement(advert, drawing, report);
+  } else if (ReadFile(drawing, text, report)) {
+    if (!text.empty()) {
+      ReadLogoText(text, drawing, advert, report);
+      CheckLogoPlacement(advert, drawing, report);
+    }
   } else {
     Error(report, png, "missing: an advert's logo, 320 × 50 in two levels (or logo.txt, drawn in '.' and '#')");
   }
   const std::string colours = folder + "/colours.txt";
-  if (ReadFile(colours, text)) ReadColours(text, colours, advert, report);
+  if (ReadFile(colours, text, report)) {
+    CheckLetterContrast(advert, colours, ReadColours(text, colours, advert, report), report);
+  }
   return advert;
 }
 
