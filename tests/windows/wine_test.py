@@ -2,10 +2,10 @@
 """kettlebarn.exe under Wine, on the desktop test's virtual 16:9 X screen with
 a window manager: the picture full screen at 4:3 between black bars with the
 backdrop's colours where they belong, the cursor hidden over it, the switch to
-a 960 x 720 window, Escape and closing the window ending the run with status
-0; the frame-dump variant's pages against the native frames; and the runtime
-error when a page request fails. Each run has a Wine prefix of its own in a
-temporary folder. Exits 77 (skipped) where Wine is not installed.
+a 960 x 720 window, Escape, closing the window and another X client destroying
+it ending the run with status 0; the frame-dump variant's pages against the
+native frames; and the runtime error when a page request fails. Each run has
+a Wine prefix of its own in a temporary folder. Exits 77 (skipped) where Wine is not installed.
 
     wine_test.py BUILD_WINDOWS_DIR PATH_TO_INTRO_FACTS FRAME_DUMP_CHECK TEST_NAME...
 """
@@ -140,6 +140,15 @@ def test_closing_the_window():
         expect_clean_exit(intro, "the window was closed")
 
 
+def test_window_destroyed_by_another_client():
+    """Another client destroys the program's X window outright (xdotool
+    windowclose, a session manager): the run ends as after a close."""
+    with WineSession() as session:
+        intro, window = session.start_intro()
+        desk.run(["xdotool", "windowclose", window], session.env)
+        expect_clean_exit(intro, "another client destroyed the window")
+
+
 def test_failed_page_requests():
     """The tests' variant whose N-th page request fails: the runtime error
     line exact to the byte, naming the start-up step, and status 203."""
@@ -171,6 +180,7 @@ def test_frames_equal_native_frames():
 TESTS = {
     "full_screen_window_and_escape": test_full_screen_window_and_escape,
     "closing_the_window": test_closing_the_window,
+    "window_destroyed_by_another_client": test_window_destroyed_by_another_client,
     "failed_page_requests": test_failed_page_requests,
     "frames_equal_native_frames": test_frames_equal_native_frames,
 }
