@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "advert/lines.h"
 #include "headless/headless.h"
 #include "main/intro.h"
 #include "screen/page.h"
@@ -67,8 +66,8 @@ static Shown ShownFrames(uint32_t first, uint32_t end) {
 static std::vector<uint32_t> WholeLineFrames() {
   std::vector<uint32_t> frames;
   uint32_t start = 0;
-  for (int line = 0; line < TextLineCount; ++line) {
-    const uint32_t length = static_cast<uint32_t>(std::strlen(TextLineSource[line]));
+  for (int line = 0; line < static_cast<int>(BuiltAdvertLines().size()); ++line) {
+    const uint32_t length = static_cast<uint32_t>(BuiltAdvertLines()[line].size());
     frames.push_back(start + 8 * length + 140);
     start += 8 * length + (line == 0 ? 150 : 149) + 127;
   }
@@ -323,7 +322,7 @@ TEST(ExportOptions, EachFormatsDefaultsPlayOneCycleAtTheIntrosSpeed) {
     const ExportOptions& o = parsed.options;
     EXPECT_EQ(o.format, c.format) << c.args[0];
     EXPECT_EQ(o.first, 1u) << c.args[0];
-    EXPECT_EQ(o.end, 1 + FramesInCycle) << c.args[0];
+    EXPECT_EQ(o.end, 1 + FramesInCycle()) << c.args[0];
     EXPECT_EQ(o.advance.intro * c.advance.output, c.advance.intro * o.advance.output) << c.args[0];
     EXPECT_EQ(uint64_t{o.timing.seconds} * c.timing.frames, uint64_t{c.timing.seconds} * o.timing.frames) << c.args[0];
     EXPECT_EQ(o.size.width, c.size.width) << c.args[0];
@@ -332,7 +331,7 @@ TEST(ExportOptions, EachFormatsDefaultsPlayOneCycleAtTheIntrosSpeed) {
     // the intro frames they cover at 70 a second.
     if (o.format != ExportFormat::Raw && o.format != ExportFormat::Png) {
       const double played = static_cast<double>(OutputFrameCount(o)) * o.timing.seconds / o.timing.frames;
-      EXPECT_NEAR(played, double{FramesInCycle} / 70, 1.0 / 70) << c.args[0];
+      EXPECT_NEAR(played, double{FramesInCycle()} / 70, 1.0 / 70) << c.args[0];
     }
   }
 }
@@ -498,7 +497,7 @@ TEST_F(ExportTest, DefaultGifIsOneCycleFromTheBackdropAtRealSpeedIn640By480) {
   const char* args[] = {"kettlebarn-export", "a.gif"};
   const ExportOptions defaults = ParseExportOptions(2, args).options;
   EXPECT_EQ(defaults.first, 1u);
-  EXPECT_EQ(defaults.end, 1 + FramesInCycle);
+  EXPECT_EQ(defaults.end, 1 + FramesInCycle());
 }
 
 TEST_F(ExportTest, GifDecodesInImageMagickToTheShownFrames) {
@@ -697,7 +696,7 @@ TEST(LineFrames, FallWhereARunShowsTheLines) {
   StartFreshIntro();
   std::vector<uint32_t> starts;
   std::vector<int> wholeLines;
-  for (uint32_t frame = 0; frame < FramesInFirstCycle; ++frame) {
+  for (uint32_t frame = 0; frame < FramesInFirstCycle(); ++frame) {
     if (TextClock == 0) starts.push_back(frame);
     ASSERT_FALSE(starts.empty());
     const uint32_t line = static_cast<uint32_t>(starts.size() - 1);
@@ -705,18 +704,18 @@ TEST(LineFrames, FallWhereARunShowsTheLines) {
     if (frame != LineWholeFrame(line)) continue;
     wholeLines.push_back(static_cast<int>(line));
     const int length = CurrentLine[0];
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&CurrentLine[1]), length), TextLineSource[line]);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&CurrentLine[1]), length), BuiltAdvertLines()[line]);
     ASSERT_NE(TextClock, TextFinished) << "line " << line << " has ended by frame " << frame;
     EXPECT_GE(TextClock - 1, 8 * length) << "line " << line << ": not every glyph is drawn in frame " << frame;
     for (int i = 0; i < length; ++i) EXPECT_EQ(LetterBright[i], 0) << "line " << line << ", position " << i;
     EXPECT_EQ(FadeLevel, 0) << "line " << line;
   }
-  ASSERT_EQ(starts.size(), static_cast<size_t>(TextLineCount));
+  ASSERT_EQ(starts.size(), static_cast<size_t>(static_cast<int>(BuiltAdvertLines().size())));
   for (uint32_t line = 0; line < starts.size(); ++line) EXPECT_EQ(LineStartFrame(line), starts[line]) << line;
-  std::vector<int> every(TextLineCount);
-  for (int line = 0; line < TextLineCount; ++line) every[line] = line;
+  std::vector<int> every(static_cast<int>(BuiltAdvertLines().size()));
+  for (int line = 0; line < static_cast<int>(BuiltAdvertLines().size()); ++line) every[line] = line;
   EXPECT_EQ(wholeLines, every);
-  EXPECT_EQ(LinesInCycle, static_cast<uint32_t>(TextLineCount));
+  EXPECT_EQ(LinesInCycle(), static_cast<uint32_t>(static_cast<int>(BuiltAdvertLines().size())));
 }
 
 TEST_F(ExportTest, RawOutputIsThePagesBackToBack) {

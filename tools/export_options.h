@@ -6,11 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "text/cycle.h"
 #include "tools/gif_animation.h"
 #include "tools/pixel_scale.h"
 
-enum class ExportFormat { Gif, Png, Raw, Webp, Mp4, Webm, Mkv };
+enum class ExportFormat { Gif, Png, Raw, Webp, Mp4, Webm, Mkv, DosProgram, WindowsProgram, WebPage };
+
+// Formats that are a program carrying the advert rather than frames.
+constexpr bool IsProgram(ExportFormat format) {
+  return format == ExportFormat::DosProgram || format == ExportFormat::WindowsProgram || format == ExportFormat::WebPage;
+}
 
 // A file name holding one printf-style number field (%d or %0Nd): the text
 // before it, its width (0 for none) and the text after it.

@@ -1,6 +1,6 @@
 // The advert converter's verdicts: what it makes of good files, and the
 // message, naming file and line, for each kind of bad one.
-#include "tools/advert/advert.h"
+#include "converter/advert.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <functional>
 
-#include "tools/advert/code_page.h"
+#include "converter/code_page.h"
 
 static std::vector<std::string> Lines(const std::string& text, AdvertReport& report) {
   return ReadTextLines(text, "ad/lines.txt", report);
@@ -272,13 +272,4 @@ TEST(AdvertFolder, MissingFilesAreNamed) {
   EXPECT_EQ(report.errors[0], folder.string() + "/lines.txt: missing: an advert's text lines, one a line, UTF-8");
   EXPECT_EQ(report.errors[1].rfind(folder.string() + "/logo.png: missing", 0), 0u) << report.errors[1];
   std::filesystem::remove_all(folder);
-}
-
-TEST(AdvertData, LinesBecomeLiteralsThatKeepEveryCode) {
-  Advert advert;
-  advert.lines = {"plain", Codes({0x82, '1', '"', '\\', '?', 0xBA})};
-  const std::string header = LinesHeader(advert);
-  EXPECT_NE(header.find("    \"plain\",\n"), std::string::npos) << header;
-  // A hex escape closes its literal, so the digit after it stays a character.
-  EXPECT_NE(header.find("    \"\\x82\" \"1\\x22\" \"\\x5C\" \"\\x3F\" \"\\xBA\" \"\",\n"), std::string::npos) << header;
 }

@@ -5,8 +5,8 @@
 //   logo.txt     or the logo as 50 rows of 320 '.' (ground) and '#' (logo)
 //   colours.txt  the palette's ramps (optional)
 //
-// Read by kettlebarn-advert when the program is built; its tests check the
-// verdicts directly.
+// Read when a program is built, by the programs' --advert option, by the
+// exporter and by kettlebarn-advert; its tests check the verdicts directly.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -31,6 +31,10 @@ struct AdvertReport {
   std::vector<std::string> warnings;
 };
 
+// Prints the report's warnings (marked so) and faults to standard error, one
+// a line.
+void PrintAdvertReport(const AdvertReport& report);
+
 // Reads the advert in `folder`.
 Advert ReadAdvert(const std::string& folder, AdvertReport& report);
 
@@ -47,8 +51,3 @@ std::array<uint8_t, RampCount * RampLength * 3> DefaultPalette();
 // Warns of logo pixels that the backdrop does not show as a smeared logo.
 void CheckLogoPlacement(const Advert& advert, const std::string& name, AdvertReport& report);
 
-// The C++ the core is compiled with: advert/lines.h, advert/logo.inc and
-// advert/palette.h.
-std::string LinesHeader(const Advert& advert);
-std::string LogoInclude(const Advert& advert);
-std::string PaletteHeader(const Advert& advert);

@@ -1,4 +1,4 @@
-#include "tools/advert/advert.h"
+#include "converter/advert.h"
 
 #include <png.h>
 
@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "text/line_limits.h"
-#include "tools/advert/code_page.h"
+#include "converter/code_page.h"
 
 static void Error(AdvertReport& report, const std::string& where, const std::string& what) {
   report.errors.push_back(where + ": " + what);
@@ -327,51 +327,7 @@ Advert ReadAdvert(const std::string& folder, AdvertReport& report) {
   return advert;
 }
 
-// A C++ string literal of font codes; hex escapes end their literal so that
-// a digit after them is read as a character of its own.
-static std::string Literal(const std::string& codes) {
-  std::string out = "\"";
-  for (char c : codes) {
-    const auto code = static_cast<uint8_t>(c);
-    if (code >= 0x20 && code < 0x7F && c != '"' && c != '\\' && c != '?') {
-      out += c;
-    } else {
-      out += "\\x" + Hex(code, 2) + "\" \"";
-    }
-  }
-  return out + "\"";
-}
-
-std::string LinesHeader(const Advert& advert) {
-  std::string out =
-      "// Written by kettlebarn-advert from the advert's lines.txt; edit that, not this.\n"
-      "// The lines in the font's codes, in the order they are shown.\n"
-      "#pragma once\n\n"
-      "inline constexpr const char* TextLineSource[] = {\n";
-  for (const std::string& line : advert.lines) out += "    " + Literal(line) + ",\n";
-  return out + "};\n";
-}
-
-std::string LogoInclude(const Advert& advert) {
-  std::string out = "// Written by kettlebarn-advert from the advert's logo; edit that, not this.\n";
-  for (int r = 0; r < LogoHeight; ++r) {
-    out += '"';
-    for (int c = 0; c < LogoWidth; ++c) out += advert.logo[r * LogoWidth + c] ? '#' : '.';
-    out += "\",\n";
-  }
-  return out;
-}
-
-std::string PaletteHeader(const Advert& advert) {
-  std::string out =
-      "// Written by kettlebarn-advert from the advert's colours; edit those, not this.\n"
-      "// Palette entries 0 to 95, red, green and blue of 6 bits each.\n"
-      "#pragma once\n"
-      "#include <cstdint>\n\n"
-      "inline constexpr uint8_t AdvertPalette[96][3] = {\n";
-  for (int i = 0; i < RampCount * RampLength; ++i) {
-    out += "    {" + std::to_string(advert.palette[3 * i]) + ", " + std::to_string(advert.palette[3 * i + 1]) + ", " +
-           std::to_string(advert.palette[3 * i + 2]) + "},\n";
-  }
-  return out + "};\n";
+void PrintAdvertReport(const AdvertReport& report) {
+  for (const std::string& warning : report.warnings) std::fprintf(stderr, "%s (warning)\n", warning.c_str());
+  for (const std::string& error : report.errors) std::fprintf(stderr, "%s\n", error.c_str());
 }
