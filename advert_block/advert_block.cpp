@@ -52,11 +52,12 @@ AdvertFault CheckAdvert(const uint8_t* block) {
 const char* AdvertFaultText(AdvertFault fault) {
   switch (fault) {
     case AdvertSound: return "the advert block is sound";
-    case AdvertNoTag: return "the advert block is missing (no tag where it should begin)";
+    case AdvertNoTag: return "the advert block is missing (no tag where its room begins)";
     case AdvertUnknownVersion: return "the advert block is of a version this program does not know";
-    case AdvertWrongSize: return "the advert block's sizes do not fit its room";
+    case AdvertWrongSize: return "the advert block has sizes that do not fit its room";
     case AdvertBadChecksum: return "the advert block is damaged (its checksum does not match)";
-    case AdvertBeyondLimits: return "the advert block goes beyond the limits (1 to 64 lines of 29 characters)";
+    case AdvertBeyondLimits:
+      return "the advert block goes beyond the limits (1 to 64 lines of up to 29 characters, colours 0 to 63)";
   }
   return "the advert block is unreadable";
 }

@@ -43,7 +43,19 @@ Advert ReadAdvert(const std::string& folder, AdvertReport& report);
 std::vector<std::string> ReadTextLines(const std::string& text, const std::string& name, AdvertReport& report);
 void ReadLogoText(const std::string& text, const std::string& name, Advert& advert, AdvertReport& report);
 void ReadLogoPng(const std::string& path, Advert& advert, AdvertReport& report);
-void ReadColours(const std::string& text, const std::string& name, Advert& advert, AdvertReport& report);
+// Which line of colours.txt gave each ramp, 0 for none.
+struct ColourLines {
+  int backdrop = 0, light = 0, white = 0;
+};
+ColourLines ReadColours(const std::string& text, const std::string& name, Advert& advert, AdvertReport& report);
+
+// The contrast, as the web's accessibility rules reckon it, below which the
+// letters are hard to tell from the backdrop.
+constexpr double LeastLetterContrast = 3.0;
+
+// Warns, at the line of colours.txt that set it, of letters too close in
+// brightness to the backdrop behind them.
+void CheckLetterContrast(const Advert& advert, const std::string& name, const ColourLines& given, AdvertReport& report);
 
 // The intro's own ramps, for ramps the advert leaves out.
 std::array<uint8_t, RampCount * RampLength * 3> DefaultPalette();

@@ -80,7 +80,7 @@ static int Check(const std::string& folder) {
   const Advert advert = ReadAdvert(folder, report);
   PrintAdvertReport(report);
   if (!report.errors.empty()) return 2;
-  std::printf("%s: %zu lines, ready\n", folder.c_str(), advert.lines.size());
+  std::printf("%s: %zu line%s, ready\n", folder.c_str(), advert.lines.size(), advert.lines.size() == 1 ? "" : "s");
   return 0;
 }
 

@@ -28,11 +28,15 @@ bool RequestPageBlock(PageRef* page) {
   DosExit(code);
 }
 
-void StopWithAdvertFault(const char* message) {
+static void WriteText(const char* text) {
   uint16_t length = 0;
-  while (message[length] != 0) ++length;
-  DosWrite(StandardOutput, DataSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(message)), length);
-  static const char LineEnd[] = "\r\n";
-  DosWrite(StandardOutput, DataSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(LineEnd)), 2);
+  while (text[length] != 0) ++length;
+  DosWrite(StandardOutput, DataSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(text)), length);
+}
+
+void StopWithAdvertFault(const char* message) {
+  WriteText("kettlebarn: ");
+  WriteText(message);
+  WriteText("\r\n");
   DosExit(AdvertFaultStatus);
 }

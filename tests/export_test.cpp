@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "advert_block/advert_block.h"
+#include "converter/advert_option.h"
 #include "headless/headless.h"
 #include "main/intro.h"
 #include "screen/page.h"
@@ -331,7 +333,7 @@ TEST(ExportOptions, EachFormatsDefaultsPlayOneCycleAtTheIntrosSpeed) {
     // the intro frames they cover at 70 a second.
     if (o.format != ExportFormat::Raw && o.format != ExportFormat::Png) {
       const double played = static_cast<double>(OutputFrameCount(o)) * o.timing.seconds / o.timing.frames;
-      EXPECT_NEAR(played, double{FramesInCycle()} / 70, 1.0 / 70) << c.args[0];
+      EXPECT_NEAR(played, static_cast<double>(FramesInCycle()) / 70, 1.0 / 70) << c.args[0];
     }
   }
 }
@@ -439,6 +441,16 @@ TEST_F(ExportTest, BadCommandLinesGiveStatus2AndWriteNothing) {
       {"-", "--lines"},
       {"f%04d.png", "--lines"},
       {"a.png", "--lines=yes"},
+      // A program plays the advert itself: no frames, sizes or rates.
+      {"my.com", "--frames", "0:2"},
+      {"my.exe", "--size", "640x480"},
+      {"my.html", "--fps", "35"},
+      {"my.com", "--lines"},
+      {"my%d.com"},
+      // The advert option wants a folder, once, that is a good advert.
+      {"a.gif", "--advert"},
+      {"a.gif", "--advert="},
+      {"a.gif", "--advert", ".", "--advert", "."},
   };
   for (const auto& args : cases) {
     std::string shown;
@@ -685,6 +697,32 @@ TEST_F(ExportTest, LineSheetStacksEveryLineWholeInTheOrderShown) {
       const Bytes expected = EnlargedTo(shown.pages[line], c.width, c.height);
       EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sheet.indices.begin() + line * band))
           << c.width << "x" << c.height << ": line " << line << " should be frame " << whole[line];
+    }
+  }
+}
+
+TEST_F(ExportTest, LineSheetOfALongAdvertIsLaidOutInColumns) {
+  // 64 lines of 29: each line whole 8 × 29 + 140 frames after its frame 0,
+  // a line taking 8 × 29 + 276 frames (the first one more).
+  const std::string advert = KETTLEBARN_TEST_ADVERT_DIR "/largest";
+  std::vector<uint32_t> whole;
+  for (uint32_t line = 0; line < 64; ++line) whole.push_back((line == 0 ? 0 : 1) + line * 508 + 372);
+  std::vector<uint8_t> room(AdvertRoom, AdvertRoom + AdvertRoomSize);
+  ASSERT_TRUE(UseAdvertFolder(advert));
+  const Shown shown = ShownAt(whole);
+  std::copy(room.begin(), room.end(), AdvertRoom);
+
+  ASSERT_EQ(Exporter({"sheet.png", "--lines", "--scale", "1", "--advert", advert}).status, 0);
+  DecodedPng sheet = ReadIndexedPng(Path("sheet.png"));
+  // Four columns of sixteen: no viewer refuses 1280 × 3200.
+  ASSERT_EQ(sheet.width, 4 * 320);
+  ASSERT_EQ(sheet.height, 16 * 200);
+  for (int line = 0; line < 64; ++line) {
+    const int left = line / 16 * 320, top = line % 16 * 200;
+    for (int y = 0; y < 200; ++y) {
+      ASSERT_TRUE(std::equal(shown.pages[line].begin() + y * 320, shown.pages[line].begin() + (y + 1) * 320,
+                             sheet.indices.begin() + (top + y) * sheet.width + left))
+          << "line " << line << ", row " << y;
     }
   }
 }

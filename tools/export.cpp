@@ -211,8 +211,8 @@ static bool ExportPng(const ExportOptions& options, const ExportProgress& progre
   return true;
 }
 
-// Every line of the advert whole, one frame a line, stacked in the order the
-// lines are shown.
+// Every line of the advert whole, one frame a line, one under another in the
+// order the lines are shown, in columns for a long advert.
 static bool ExportSheet(const ExportOptions& options, const ExportProgress& progress) {
   OutputFile file(options.output);
   std::vector<uint8_t> sheet;
@@ -231,8 +231,9 @@ static bool ExportSheet(const ExportOptions& options, const ExportProgress& prog
       },
       Reporting(progress, bytes));
   if (!done) return false;
-  WritePng([&file](const uint8_t* data, size_t size) { file.Write(data, size); }, sheet.data(),
-           static_cast<int>(LinesInCycle()), palette, options.size);
+  const int lines = static_cast<int>(LinesInCycle());
+  WritePng([&file](const uint8_t* data, size_t size) { file.Write(data, size); }, sheet.data(), lines, palette,
+           options.size, LayOutSheet(lines, options.size).columns);
   file.Publish();
   return true;
 }

@@ -1,5 +1,6 @@
 #include "tools/export_options.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "screen/page.h"
@@ -128,6 +129,15 @@ static bool ParseSize(const std::string& text, PixelScale* size) {
   }
   *size = {static_cast<int>(width), static_cast<int>(height)};
   return true;
+}
+
+SheetLayout LayOutSheet(int lines, PixelScale size) {
+  constexpr int MostLinesInColumn = 16, TallestColumn = 16000;
+  const int fit = std::max(1, std::min(MostLinesInColumn, TallestColumn / std::max(1, size.height)));
+  SheetLayout layout;
+  layout.columns = (lines + fit - 1) / fit;
+  layout.rows = (lines + layout.columns - 1) / layout.columns;
+  return layout;
 }
 
 uint32_t OutputFrameCount(const ExportOptions& options) {
@@ -280,10 +290,14 @@ static std::string CheckCombination(ExportOptions& options, const Given& given) 
     }
     if (given.range) return "--lines chooses its own frames, one for each line: leave out --frame and --frames";
     if (given.step) return "--lines chooses its own frames, one for each line: leave out --step";
-    const uint64_t rows = uint64_t{LinesInCycle()} * static_cast<uint64_t>(options.size.height);
-    if (rows > static_cast<uint64_t>(LargestSize(ExportFormat::Png).height)) {
-      return "--lines at this size makes a PNG " + std::to_string(rows) + " pixels tall, more than the " +
-             std::to_string(LargestSize(ExportFormat::Png).height) + " that PNG readers take: choose a smaller size";
+    const SheetLayout layout = LayOutSheet(static_cast<int>(LinesInCycle()), options.size);
+    const uint64_t rows = uint64_t(layout.rows) * static_cast<uint64_t>(options.size.height);
+    const uint64_t columns = uint64_t(layout.columns) * static_cast<uint64_t>(options.size.width);
+    if (rows > static_cast<uint64_t>(LargestSize(ExportFormat::Png).height) ||
+        columns > static_cast<uint64_t>(LargestSize(ExportFormat::Png).width)) {
+      return "--lines at this size makes a PNG " + std::to_string(columns) + "x" + std::to_string(rows) +
+             ", larger than the " + std::to_string(LargestSize(ExportFormat::Png).height) +
+             " pixels a side that PNG readers take: choose a smaller size";
     }
     // The frames the run goes through, for the progress line.
     options.first = LineWholeFrame(0);

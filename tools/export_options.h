@@ -53,6 +53,15 @@ constexpr uint32_t IntroFramesPerSecond = 70;
 constexpr uint32_t HighestGifRate = 50;
 constexpr int HighestScale = 16;
 
+// How the sheet of the lines (--lines) lays them out: one under another in
+// columns that image viewers still take whole, the fewest columns that keep
+// each under 16 lines and 16000 pixels, the lines spread evenly over them.
+struct SheetLayout {
+  int columns = 1;
+  int rows = 1;  // lines in the first columns; the last may hold fewer
+};
+SheetLayout LayOutSheet(int lines, PixelScale size);
+
 // Output frames that cover intro frames first to end − 1, and the intro frame
 // shown in output frame k.
 uint32_t OutputFrameCount(const ExportOptions& options);

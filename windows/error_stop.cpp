@@ -19,9 +19,9 @@ void StopWithRuntimeError(uint8_t code, uint16_t site) {
 // Started from Explorer the program has no standard output, and a damaged
 // advert would end it without a word: the line is shown in a box then.
 void StopWithAdvertFault(const char* message) {
-  uint32_t length = 0;
-  while (message[length] != 0) ++length;
-  if (WriteToStandardOutput(message, length)) {
+  static const char Program[] = "kettlebarn: ";
+  if (WriteToStandardOutput(Program, sizeof Program - 1)) {
+    WriteToStandardOutput(message, static_cast<uint32_t>(lstrlenA(message)));
     WriteToStandardOutput("\r\n", 2);
   } else {
     MessageBoxA(nullptr, message, "kettlebarn", MB_OK | MB_ICONERROR);

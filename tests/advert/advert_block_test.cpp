@@ -130,9 +130,9 @@ TEST(Rebrand, Base64AsTheStandardHasIt) {
 
 // A program as the linkers lay ours out: code, then the room, then more.
 static std::vector<uint8_t> Program(const std::vector<uint8_t>& room) {
-  std::vector<uint8_t> program(3000, 0x90);
-  program.insert(program.end(), room.begin(), room.end());
-  program.insert(program.end(), 500, 0xCC);
+  std::vector<uint8_t> program(3000 + room.size() + 500, 0xCC);
+  std::fill(program.begin(), program.begin() + 3000, 0x90);
+  std::copy(room.begin(), room.end(), program.begin() + 3000);
   return program;
 }
 

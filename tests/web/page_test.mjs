@@ -465,6 +465,55 @@ describe("kettlebarn.html", () => {
     });
   });
 
+  test("re-branded, plays each advert exactly as the native core composes it", async t => {
+    for (const advert of process.env.KETTLEBARN_TEST_ADVERTS.split(":")) {
+      await t.test(advert, async () => {
+        const directory = mkdtempSync(join(tmpdir(), "kettlebarn-rebranded-"));
+        try {
+          const facts = JSON.parse(execFileSync(process.env.KETTLEBARN_INTRO_FACTS, ["--advert", advert], { encoding: "utf8" }));
+          const frames = [0, 40, 1000, facts.firstLineWholeFrame, facts.framesInFirstCycle - 1];
+          execFileSync(framesTool, ["--advert", advert, directory, ...frames.map(String)]);
+          const made = join(directory, "page.html");
+          copyFileSync(testPagePath, made);
+          execFileSync(process.env.KETTLEBARN_ADVERT_TOOL, ["rebrand", advert, made]);
+          const page = await openPage({ url: pathToFileURL(made).href });
+          await page.waitForFunction(() => window.kettlebarnTest?.running());
+          for (const frame of frames) {
+            await page.evaluate(n => window.kettlebarnTest.runTo(n), frame);
+            assertSamePicture(await canvasPixels(page), readFileSync(join(directory, `frame-${frame}.rgba`)),
+              `frame ${frame}`);
+          }
+          assert.deepEqual(page.problems, []);
+          await closePage(page);
+        } finally {
+          rmSync(directory, { recursive: true, force: true });
+        }
+      });
+    }
+  });
+
+  test("with a damaged advert block says what is wrong and draws nothing", async t => {
+    const directory = mkdtempSync(join(tmpdir(), "kettlebarn-damaged-"));
+    try {
+      const faults = { tag: "missing", version: "version", size: "sizes", checksum: "checksum", limits: "limits" };
+      for (const [fault, word] of Object.entries(faults)) {
+        await t.test(fault, async () => {
+          const made = join(directory, `${fault}.html`);
+          execFileSync(process.env.KETTLEBARN_DAMAGE_TOOL, [pagePath, made, fault]);
+          const page = await openPage({ url: pathToFileURL(made).href });
+          const message = page.locator("p");
+          await message.filter({ hasText: word }).waitFor({ timeout: 10000 });
+          assert.match(await message.textContent(), new RegExp(`^kettlebarn: the advert block .*${word}`));
+          assert.equal(await page.locator("canvas").isVisible(), false);
+          assert.deepEqual(page.problems, []);
+          await closePage(page);
+        });
+      }
+    } finally {
+      rmSync(directory, { recursive: true, force: true });
+    }
+  });
+
   test("a double click or F switches full screen on and off", async () => {
     const page = await openTestPage();
     const fullScreen = on => page.waitForFunction(on => (document.fullscreenElement != null) == on, on, { timeout: 5000 });
