@@ -4,11 +4,12 @@ a window manager: the picture full screen at 4:3 between black bars with the
 backdrop's colours where they belong, the cursor hidden over it, the switch to
 a 960 x 720 window, Escape, closing the window and another X client destroying
 it ending the run with status 0; the frame-dump variant's pages against the
-native frames; and the runtime error when a page request fails. Each run has
-a Wine prefix of its own in a temporary folder: 64-bit (win64) as on 64-bit
-Windows, or 32-bit (win32) as on 32-bit Windows. The programs are 32-bit, so
-either needs Wine's 32-bit loader; exits 77 (skipped) where that, Wine or Xvfb
-is not installed.
+native frames, also re-branded with other adverts; the runtime error when a
+page request fails; and a damaged advert refused. Each run has a Wine prefix
+of its own in a temporary folder: 64-bit (win64) as on 64-bit Windows, or
+32-bit (win32) as on 32-bit Windows. The programs are 32-bit, so either needs
+Wine's 32-bit loader; exits 77 (skipped) where that, Wine or Xvfb is not
+installed.
 
     wine_test.py BUILD_WINDOWS_DIR PATH_TO_INTRO_FACTS FRAME_DUMP_CHECK win64|win32 TEST_NAME...
 """
