@@ -11,7 +11,7 @@ set -uo pipefail
 qemu=$1 cross=$2 native=$3 facts=$4
 shift 4
 if [ ! -x "$cross" ]; then
-  echo "skipped: $cross was not built (its cross compiler is missing; scripts/setup test installs it)"
+  echo "skipped: $cross was not built (its part is off, or its cross compiler is missing: scripts/setup test installs it)"
   exit 77
 fi
 if ! command -v "$qemu" >/dev/null; then
