@@ -47,7 +47,14 @@ inline void PageSetBits(PageRef page, int offset, uint8_t bits, uint8_t value) {
   // Without a jump a bit: the eight bytes are read and written as one word
   // under a mask of 0FFh in each byte whose bit is set (bit 7 in the first).
   constexpr uint64_t EachByte = 0x0101010101010101u;
-  const uint64_t picked = (bits * EachByte) & 0x0102040810204080u;  // byte c keeps bit 7 − c
+  // The byte at offset + c keeps bit 7 − c: where words are stored low byte
+  // first that byte is the word's byte c, where high byte first its byte 7 − c.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  constexpr uint64_t BitOfEachByte = 0x8040201008040201u;
+#else
+  constexpr uint64_t BitOfEachByte = 0x0102040810204080u;
+#endif
+  const uint64_t picked = (bits * EachByte) & BitOfEachByte;
   const uint64_t set = ((picked + 0x7F * EachByte) | picked) & (0x80 * EachByte);
   const uint64_t mask = (set >> 7) * 0xFF;
   uint64_t row;
