@@ -1,6 +1,8 @@
 // Host controls of the headless screen: a screen page and a palette in
 // memory, and a keyboard that plays a script. For the tests, the exporter and
-// the headless program.
+// the benchmarks (kettlebarn_headless). kettlebarn-headless links the screen
+// alone and has only ResetHeadlessScreen, ScriptScanCode and
+// PressEscapeInFrame; the rest watches the frames (memory_screen.h).
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -1,16 +1,14 @@
-// The memory-only host: the screen is a page in memory, the keyboard plays a
-// script, and each shown frame goes to a handler.
+// The memory-only host: the screen is a page in memory, and the keyboard
+// plays a script. What watches the frames is linked beside it
+// (memory_screen.h).
 #include <cstring>
 
 #include "headless/headless.h"
+#include "headless/memory_screen.h"
 #include "hosted/page_blocks.h"
 #include "screen/screen.h"
 
-static uint8_t videoMode = TextMode;
-static uint8_t screen[PageSize];
-static Palette palette{};
-static uint32_t framesShown = 0;
-static ShowHandler showHandler;
+MemoryScreen memoryScreen = {TextMode, {}, {}};
 
 struct ScriptedKey {
   uint32_t read;
@@ -26,21 +24,14 @@ static uint8_t keyboardPort = 0;  // what the port holds between events
 
 void ResetHeadlessScreen() {
   ReleasePageBlocks();
-  videoMode = TextMode;
-  std::memset(screen, 0, sizeof screen);
-  palette = Palette{};
-  framesShown = 0;
-  showHandler = nullptr;
+  memoryScreen.videoMode = TextMode;
+  std::memset(memoryScreen.pixels, 0, sizeof memoryScreen.pixels);
+  memoryScreen.palette = Palette{};
+  ResetFrameWatch();
   scriptedKeys = 0;
   readsSoFar = 0;
   keyboardPort = 0;
 }
-
-uint8_t CurrentVideoMode() { return videoMode; }
-const uint8_t* ScreenPixels() { return screen; }
-const Palette& CurrentPalette() { return palette; }
-uint32_t FramesShown() { return framesShown; }
-void SetShowHandler(ShowHandler handler) { showHandler = std::move(handler); }
 
 bool ScriptScanCode(uint32_t read, uint8_t code) {
   if (scriptedKeys == MostScriptedKeys) return false;
@@ -50,17 +41,17 @@ bool ScriptScanCode(uint32_t read, uint8_t code) {
 bool PressEscapeInFrame(uint32_t frame) { return ScriptScanCode(frame, EscapePressed); }
 
 void SetVideoMode(uint8_t mode) {
-  videoMode = mode;
+  memoryScreen.videoMode = mode;
   if (mode == GraphicsMode) {
-    std::memset(screen, 0, sizeof screen);
-    palette = VgaDefaultPalette;
+    std::memset(memoryScreen.pixels, 0, sizeof memoryScreen.pixels);
+    memoryScreen.palette = VgaDefaultPalette;
   }
 }
 
 void SetPalette(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
-  palette[index * 3 + 0] = red;
-  palette[index * 3 + 1] = green;
-  palette[index * 3 + 2] = blue;
+  memoryScreen.palette[index * 3 + 0] = red;
+  memoryScreen.palette[index * 3 + 1] = green;
+  memoryScreen.palette[index * 3 + 2] = blue;
 }
 
 void CopyPage(PageRef source, PageRef destination) { std::memcpy(destination.base, source.base, PageSize); }
@@ -76,9 +67,6 @@ uint8_t ReadScanCode() {
   return keyboardPort;
 }
 
-PageRef ScreenPage() { return PageRef{screen}; }
+PageRef ScreenPage() { return PageRef{memoryScreen.pixels}; }
 
-void PresentScreen() {
-  if (showHandler) showHandler(framesShown, screen, palette);
-  ++framesShown;
-}
+void PresentScreen() { WatchFrame(); }

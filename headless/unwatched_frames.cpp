@@ -1,0 +1,5 @@
+// kettlebarn-headless: nothing watches the frames.
+#include "headless/memory_screen.h"
+
+void ResetFrameWatch() {}
+void WatchFrame() {}
