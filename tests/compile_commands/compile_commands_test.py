@@ -55,6 +55,18 @@ def compiled_objects(build):
     return objects, others
 
 
+def build_rules(build):
+    """The text of the build system's rules (Makefiles' build.make, or
+    build.ninja), which name every object the build makes now."""
+    texts = []
+    for folder, _, files in os.walk(build):
+        for name in files:
+            if name in ("build.make", "build.ninja"):
+                with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
+                    texts.append(f.read())
+    return "\n".join(texts)
+
+
 def names_every_source(build):
     entries = load_entries(build)
     by_object = {entry["object"]: entry for entry in entries}
@@ -62,10 +74,15 @@ def names_every_source(build):
     if not objects:
         print(f"no objects with depfiles under {build}: is it built?")
         return 1
+    rules = build_rules(build)
     faults = []
+    checked_objects = 0
     for obj, source in sorted(objects.items()):
-        if not os.path.exists(source):
-            continue  # an object left from a source since removed
+        # An object left by an earlier configuration is in no rule now.
+        if obj not in rules and os.path.relpath(obj, build) not in rules:
+            print(f"left from an earlier build: {os.path.relpath(obj, build)}")
+            continue
+        checked_objects += 1
         entry = by_object.get(obj)
         if entry is None:
             faults.append(f"no entry writes {os.path.relpath(obj, build)} (from {source})")
@@ -100,12 +117,14 @@ def names_every_source(build):
                 faults.append(f"{name}: the entry for {entry['file']} does not compile:\n{run.stderr}")
             elif not filecmp(entry["object"], os.path.join(scratch, "again.o")):
                 faults.append(f"{name}: the entry for {entry['file']} makes another object than the build's")
+    if not checked_objects:
+        faults.append("no object the build's rules name")
     if not checked:
         faults.append("no entry for a cross-compiled source")
     for fault in faults:
         print(fault)
     if not faults:
-        print(f"{len(objects)} objects, each with its entry; compiled again alike: {', '.join('/'.join(p) for p in sorted(checked))}")
+        print(f"{checked_objects} objects, each with its entry; compiled again alike: {', '.join('/'.join(p) for p in sorted(checked))}")
     return 1 if faults else 0
 
 
