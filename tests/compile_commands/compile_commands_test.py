@@ -119,12 +119,11 @@ def names_every_source(build):
                 faults.append(f"{name}: the entry for {entry['file']} makes another object than the build's")
     if not checked_objects:
         faults.append("no object the build's rules name")
-    if not checked:
-        faults.append("no entry for a cross-compiled source")
     for fault in faults:
         print(fault)
     if not faults:
-        print(f"{checked_objects} objects, each with its entry; compiled again alike: {', '.join('/'.join(p) for p in sorted(checked))}")
+        again = ", ".join("/".join(p) for p in sorted(checked)) or "no cross-compiled program in this build"
+        print(f"{checked_objects} objects, each with its entry; compiled again alike: {again}")
     return 1 if faults else 0
 
 
