@@ -7,9 +7,9 @@ it ending the run with status 0; the frame-dump variant's pages against the
 native frames, also re-branded with other adverts; the runtime error when a
 page request fails; a damaged advert refused; and the program as Windows'
 screensaver, kettlebarn.scr: full screen until a key, a click or a move of
-the mouse, the preview in another program's window, and the settings box. Each run has a Wine prefix
-of its own in a temporary folder: 64-bit (win64) as on 64-bit Windows, or
-32-bit (win32) as on 32-bit Windows. The programs are 32-bit, so either needs
+the mouse, the preview in another program's window, and the settings box.
+Each run has a Wine prefix of its own in a temporary folder: 64-bit (win64)
+as on 64-bit Windows, or 32-bit (win32) as on 32-bit Windows. The programs are 32-bit, so either needs
 Wine's 32-bit loader; exits 77 (skipped) where that, Wine or Xvfb is not
 installed.
 
