@@ -186,6 +186,33 @@ describe("kettlebarn-maker.html", () => {
     await page.context().close();
   });
 
+  test("a video of one whole cycle where the browser has WebCodecs", async t => {
+    const page = await openMaker();
+    // One short line: a cycle of 8 + 276 frames.
+    await typeLines(page, "x\n");
+    const note = await page.locator("#video-note").textContent();
+    for (const [format, codecs] of [["webm", /^vp[89]$/], ["mp4", /^h264$/]]) {
+      await t.test(format, async () => {
+        const button = page.locator(`[data-take=${format}]`);
+        if (!(await button.isEnabled())) {
+          // Where it cannot, the page says why.
+          assert.match(note, /video/);
+          t.skip(note);
+          return;
+        }
+        const video = await take(page, format);
+        const probe = JSON.parse(execFileSync("ffprobe", ["-v", "error", "-count_frames", "-select_streams", "v:0",
+          "-show_entries", "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "json", video]));
+        const stream = probe.streams[0];
+        assert.match(stream.codec_name, codecs);
+        assert.deepEqual([stream.width, stream.height, stream.r_frame_rate], [960, 720, "70/1"]);
+        assert.equal(Number(stream.nb_read_frames), 8 + 276);
+      });
+    }
+    assert.deepEqual(page.problems, []);
+    await page.context().close();
+  });
+
   test("every control has a name, and asked for less motion the preview stands still", async () => {
     const page = await openMaker({ reducedMotion: "reduce" });
     const unnamed = await page.evaluate(() => [...document.querySelectorAll("button, input, select, textarea")]
