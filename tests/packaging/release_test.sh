@@ -22,7 +22,8 @@ grep -o "$name.tar.gz: .*" "$build/release-test.log"
 
 expected=(README.md LICENSE
   bin/kettlebarn bin/kettlebarn-export bin/kettlebarn-headless bin/kettlebarn-advert
-  share/kettlebarn/KETTLE.COM share/kettlebarn/kettlebarn.exe share/kettlebarn/kettlebarn.html
+  share/kettlebarn/KETTLE.COM share/kettlebarn/kettlebarn.exe share/kettlebarn/kettlebarn.scr
+  share/kettlebarn/kettlebarn.html
   share/kettlebarn/kettlebarn-maker.html
   share/man/man1/kettlebarn.1 share/man/man1/kettlebarn-export.1 share/man/man1/kettlebarn-headless.1
   share/man/man1/kettlebarn-advert.1
@@ -52,7 +53,8 @@ for program in "$root"/bin/*; do
     status=1
   fi
 done
-for pair in dos/KETTLE.COM:KETTLE.COM windows/kettlebarn.exe:kettlebarn.exe web/kettlebarn.html:kettlebarn.html \
+for pair in dos/KETTLE.COM:KETTLE.COM windows/kettlebarn.exe:kettlebarn.exe windows/kettlebarn.scr:kettlebarn.scr \
+            web/kettlebarn.html:kettlebarn.html \
             maker/kettlebarn-maker.html:kettlebarn-maker.html; do
   cmp -s "$build/${pair%%:*}" "$root/share/kettlebarn/${pair#*:}" || { echo "${pair#*:} is not the build's"; status=1; }
 done
