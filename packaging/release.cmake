@@ -2,7 +2,7 @@
 # programs stripped, and README.md and LICENSE beside, and says its size.
 #   cmake -DBUILD=dir -DSOURCE=dir -DNAME=kettlebarn-VERSION -DARCHIVE=file -P release.cmake
 cmake_minimum_required(VERSION 3.25)
-set(work ${BUILD}/release)
+set(work ${ARCHIVE}.files)
 file(REMOVE_RECURSE ${work})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${work}/${NAME} --strip
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)

@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
-# The release target: one archive, kettlebarn-VERSION/, holding exactly the
+# The release: one archive, kettlebarn-VERSION/, holding exactly the
 # programs for every host, the pages, the manual pages, the desktop files,
 # the advert folder, the README and the licence; the Linux programs for
 # x86-64 and running from there, the others the very files the build made.
 #
-#   release_test.sh BUILD_DIR VERSION ADVERT_DIR
+#   release_test.sh BUILD_DIR VERSION ADVERT_DIR SCRIPT COMMAND...
+# COMMAND is the release target's, given -DARCHIVE=FILE -P SCRIPT here.
 set -uo pipefail
 build=$1
 version=$2
 advert=$3
+script=$4
+shift 4
 name=kettlebarn-$version
-archive=$build/$name.tar.gz
-rm -f "$archive"
-if ! cmake --build "$build" --target release >"$build/release-test.log" 2>&1; then
-  cat "$build/release-test.log"
-  echo "cmake --build --target release failed"
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+archive=$unpacked/$name.tar.gz
+if ! "$@" -DARCHIVE="$archive" -P "$script" >"$unpacked/log" 2>&1; then
+  cat "$unpacked/log"
+  echo "the release command failed"
   exit 1
 fi
-grep -o "$name.tar.gz: .*" "$build/release-test.log"
+grep -o "$name.tar.gz: .*" "$unpacked/log"
 [ -s "$archive" ] || { echo "no $archive"; exit 1; }
 
 expected=(README.md LICENSE
@@ -41,8 +45,6 @@ if [ "$listed" != "$wanted" ]; then
   status=1
 fi
 
-unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"' EXIT
 tar xzf "$archive" -C "$unpacked" || exit 1
 root=$unpacked/$name
 for program in "$root"/bin/*; do
