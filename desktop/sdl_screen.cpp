@@ -171,10 +171,11 @@ static SDL_Renderer* CreateRenderer() {
   return nullptr;
 }
 
-// SDL falls back to drivers that show nothing when it finds no display; the
-// intro would then run unseen. They serve only when asked for by name.
+// SDL's drivers that draw into memory only, taken where SDL_VIDEODRIVER names
+// them: the intro would run unseen until killed.
 static bool ShowsNothing(const char* driver) {
-  return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+  return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+         std::strcmp(driver, "evdev") == 0;
 }
 
 // Probing for a display makes some system libraries write to standard error
@@ -199,8 +200,10 @@ static int InitVideoQuietly() {
 static void OpenDisplay() {
   if (InitVideoQuietly() != 0) StopWithoutDisplay("video", SDL_GetError());
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && ShowsNothing(driver) && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-    StopWithoutDisplay("video", "no display server or video device found");
+  if (driver != nullptr && ShowsNothing(driver)) {
+    char cause[96];
+    std::snprintf(cause, sizeof cause, "the %s video driver shows nothing", driver);
+    StopWithoutDisplay("video", cause);
   }
   // Hidden until it is full screen, which depends on the window manager; an
   // OpenGL renderer makes a new window, so it comes first.

@@ -557,10 +557,17 @@ def test_window_destroyed_by_another_client():
 
 
 def test_without_a_display():
+    """No display server, or a video driver that draws into memory only (SDL
+    takes those where SDL_VIDEODRIVER names them): one line on standard error
+    and status 1, rather than a run nobody sees."""
     base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-    for extra in ({"SDL_VIDEODRIVER": "x11"}, {}):
-        result = run([PROGRAM], dict(base, **extra))
+    drivers = ["x11", None, "dummy", "offscreen", "evdev"]
+    for extra in ({"SDL_VIDEODRIVER": driver} if driver else {} for driver in drivers):
         where = "with %s" % (extra or "no video driver named")
+        try:
+            result = run([PROGRAM], dict(base, **extra), timeout=5)
+        except subprocess.TimeoutExpired:
+            raise Failure("%s: the program was still running after 5 s" % where)
         expect(result.returncode == 1, "%s: status %d, not 1" % (where, result.returncode))
         expect(result.stdout == b"", "%s: the program wrote to standard output" % where)
         lines = result.stderr.decode(errors="replace").splitlines()
