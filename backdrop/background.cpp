@@ -41,7 +41,7 @@ static void AddBase(PageRef page) {
 // has no place and page pixel (0, 0) never gets any of it.
 static void AddLogo(PageRef page, const uint8_t* picture) {
   for (uint16_t i = 0; i < LogoPictureSize - 1; ++i) {
-    PageAdd(page, i + 1, static_cast<uint8_t>(picture[i] * LogoBrightness));
+    PageAdd(page, i + 1, static_cast<uint8_t>(LogoPixel(picture, i) * LogoBrightness));
   }
 }
 
@@ -64,3 +64,5 @@ void ComposeBackground(PageRef page, const uint8_t* picture) {
 }
 
 void BuildBackground() { ComposeBackground(BackgroundPage, LogoPicture); }
+
+void ZeroBackdropState() { LogoPicture = nullptr; }

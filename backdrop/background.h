@@ -4,11 +4,15 @@
 
 #include "screen/page.h"
 
-// Composes the backdrop from the built-in logo into BackgroundPage, which must
-// be all zero. Called once by the start-up, before the mode switch.
+// Composes the backdrop from the advert's logo (LogoPicture) into
+// BackgroundPage, which must be all zero. Called once by the start-up, before
+// the mode switch.
 void BuildBackground();
 
-// Composes the backdrop from `picture` (LogoPictureSize bytes of 0 or 1, rows
-// of 320) into `page`, which must be all zero. BuildBackground uses it with
+// Composes the backdrop from `picture` (a logo kept as bits, LogoBitsSize
+// bytes) into `page`, which must be all zero. BuildBackground uses it with
 // LogoPicture; tests use it with pictures of their own.
 void ComposeBackground(PageRef page, const uint8_t* picture);
+
+// Forgets the logo, as at process start; called by ZeroIntroState.
+void ZeroBackdropState();

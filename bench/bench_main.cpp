@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "text/cycle.h"
 #include "tools/export_options.h"
 
 // The composed frame may cost at most this many times the two page copies.
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
   const double cycle = reporter.Median("ComposedFramesOfACycle");
   const double copies = reporter.Median("TwoPageCopies");
   if (cycle > 0 && copies > 0) {
-    const double frame = cycle / FramesInFirstCycle;
+    const double frame = cycle / FramesInFirstCycle();
     std::printf("\nframe ratio %.2f (goal: at most %.1f): a composed frame %.2f us of processor time, averaged over\n"
                 "the first whole cycle, against %.2f us for the two page copies (medians of %zu and %zu runs)\n",
                 frame / copies, FrameRatioGoal, frame * 1e6, copies * 1e6, reporter.Repetitions("ComposedFramesOfACycle"),

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "text/cycle.h"
 #include "tools/export.h"
 #include "tools/gif_animation.h"
 
@@ -13,7 +14,7 @@ static void GifOfACycle(benchmark::State& state) {
     std::optional<GifAnimation> gif;
     ByteSink count = [&bytes](const uint8_t*, size_t size) { bytes += size; };
     ExportFrames(
-        0, FramesInFirstCycle,
+        0, FramesInFirstCycle(),
         [&](uint32_t, const uint8_t* page, const Palette& palette) {
           if (!gif) gif.emplace(count, PixelScale{}, FrameTiming{1, 50}, palette);
           gif->AddFrame(page, palette);
@@ -22,6 +23,6 @@ static void GifOfACycle(benchmark::State& state) {
     gif->Finish();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["frames/s"] = benchmark::Counter(FramesInFirstCycle, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["frames/s"] = benchmark::Counter(FramesInFirstCycle(), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(GifOfACycle)->Unit(benchmark::kSecond)->Iterations(1);

@@ -12,6 +12,7 @@
 #include "headless/headless.h"
 #include "screen/page.h"
 #include "screen/screen.h"
+#include "text/cycle.h"
 #include "tools/export_options.h"
 
 static void StartFresh() {
@@ -26,10 +27,10 @@ static void ComposedFramesOfACycle(benchmark::State& state) {
     state.PauseTiming();
     StartFresh();
     state.ResumeTiming();
-    for (uint32_t frame = 0; frame < FramesInFirstCycle; ++frame) RunFrame();
+    for (uint32_t frame = 0; frame < FramesInFirstCycle(); ++frame) RunFrame();
   }
   state.counters["frame"] =
-      benchmark::Counter(FramesInFirstCycle, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      benchmark::Counter(FramesInFirstCycle(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ComposedFramesOfACycle)->Unit(benchmark::kMillisecond);
 

@@ -30,13 +30,13 @@ BENCHMARK(BM_LongestLineOfSpots);
 static void BM_TextFramesOfOneCycle(benchmark::State& state) {
   StartHeadless();
   for (auto _ : state) {
-    for (uint32_t frame = 0; frame < FramesInCycle; ++frame) {
+    for (uint32_t frame = 0; frame < FramesInCycle(); ++frame) {
       CopyPage(BackgroundPage, DrawPage);
       DrawText();
       AdvanceLine();
     }
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * FramesInCycle);
+  state.SetItemsProcessed(state.iterations() * FramesInCycle());
 }
 BENCHMARK(BM_TextFramesOfOneCycle)->Unit(benchmark::kMillisecond);

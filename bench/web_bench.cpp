@@ -25,7 +25,7 @@ static void WebPageWorkNatively(benchmark::State& state) {
     std::fill(converted.begin(), converted.end(), uint8_t{0});
     ConvertPage(converted.data(), colours.data(), picture.data());
     state.ResumeTiming();
-    for (uint32_t frame = 0; frame < FramesInFirstCycle; ++frame) {
+    for (uint32_t frame = 0; frame < FramesInFirstCycle(); ++frame) {
       RunFrame();
       const PixelArea area = ConvertChangedArea(ScreenPixels(), converted.data(), colours.data(), picture.data());
       for (int y = area.rows.first; y < area.rows.end; ++y) {
@@ -37,7 +37,7 @@ static void WebPageWorkNatively(benchmark::State& state) {
     }
   }
   state.counters["frame"] =
-      benchmark::Counter(FramesInFirstCycle, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      benchmark::Counter(FramesInFirstCycle(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 // Wall time, the clock the page's side is measured by (tests/web/frame_time.mjs).
 BENCHMARK(WebPageWorkNatively)->Unit(benchmark::kMillisecond)->UseRealTime();

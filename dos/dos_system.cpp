@@ -1,5 +1,6 @@
 // The system boundary under DOS: page blocks from DOS's memory, and the
 // runtime error written through DOS with the address of the failed request.
+#include "advert_block/advert_block.h"
 #include "dos/dos_calls.h"
 #include "main/runtime_error.h"
 #include "screen/system.h"
@@ -25,4 +26,17 @@ bool RequestPageBlock(PageRef* page) {
   const uint8_t length = FormatRuntimeError(message, code, 0, offset);
   DosWrite(StandardOutput, DataSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(message)), length);
   DosExit(code);
+}
+
+static void WriteText(const char* text) {
+  uint16_t length = 0;
+  while (text[length] != 0) ++length;
+  DosWrite(StandardOutput, DataSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(text)), length);
+}
+
+void StopWithAdvertFault(const char* message) {
+  WriteText("kettlebarn: ");
+  WriteText(message);
+  WriteText("\r\n");
+  DosExit(AdvertFaultStatus);
 }

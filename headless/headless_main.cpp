@@ -1,20 +1,33 @@
 // kettlebarn-headless: the intro with a scripted keyboard and no display.
 //
-//   kettlebarn-headless [FRAMES]
+//   kettlebarn-headless [--advert DIR] [FRAMES]
 //
 // Runs FRAMES frames (default: the first whole cycle of the text lines),
 // with Escape pressed during the last, and exits with the intro's status.
+// --advert DIR plays that folder's advert instead of the program's own.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "converter/advert_option.h"
 #include "headless/headless.h"
 #include "main/intro.h"
 #include "text/cycle.h"
+#include "advert_block/advert_block.h"
 
 int main(int argc, char** argv) {
-  long frames = FramesInFirstCycle;
-  if (argc > 1) {
+  const AdvertOption advert = TakeAdvertOption(argc, argv);
+  if (advert.error != nullptr) {
+    std::fprintf(stderr, "kettlebarn-headless: %s\n", advert.error);
+    return 2;
+  }
+  if (advert.folder != nullptr && !UseAdvertFolder(advert.folder)) return 2;
+  if (!ProgramAdvertIsSound("kettlebarn-headless")) return AdvertFaultStatus;
+  if (argc > 2) {
+    std::fprintf(stderr, "usage: kettlebarn-headless [--advert DIR] [FRAMES]\n");
+    return 2;
+  }
+  long frames = FramesInFirstCycle();
+  if (argc == 2) {
     char* end = nullptr;
     frames = std::strtol(argv[1], &end, 10);
     if (*end != '\0' || frames < 1 || frames > 100000000) {

@@ -1,6 +1,8 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "advert_block/advert_block.h"
 #include "hosted/error_stop.h"
 #include "hosted/page_blocks.h"
 #include "main/runtime_error.h"
@@ -29,6 +31,12 @@ bool RequestPageBlock(PageRef* page) {
 static RuntimeErrorHandler errorHandler = nullptr;
 
 void SetRuntimeErrorHandler(RuntimeErrorHandler handler) { errorHandler = handler; }
+
+// The program's own name leads the line, as for its other complaints.
+void StopWithAdvertFault(const char* message) {
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message);
+  std::_Exit(AdvertFaultStatus);
+}
 
 void StopWithRuntimeError(uint8_t code, uint16_t site) {
   // No segments here: segment 0000, and the failing start-up step as offset.

@@ -5,6 +5,7 @@
 #include "glyphs/glyphs.h"
 #include "light/light.h"
 #include "mesh/mesh.h"
+#include "main/advert.h"
 #include "main/palette.h"
 #include "screen/screen.h"
 #include "screen/system.h"
@@ -23,6 +24,7 @@ constexpr uint8_t HeapOverflowError = 203;
 void ZeroIntroState() {
   DrawPage = PageRef{};
   BackgroundPage = PageRef{};
+  ZeroBackdropState();
   ZeroGlyphState();
   ZeroGlowLineState();
   ZeroMeshState();
@@ -39,6 +41,7 @@ void ZeroIntroState() {
 
 void StartIntro() {
   ZeroIntroState();
+  LoadAdvert();
   InitGlyphs();
   InitGlowLine();
   RequestPage(&DrawPage, DrawPageRequestStep);

@@ -9,9 +9,10 @@
 // calls it first; hosts that run the intro again in one process rely on it.
 void ZeroIntroState();
 
-// Brings the intro up in its fixed order and leaves the display in mode 13h
-// with the palette loaded. If a page cannot be had, the process stops with
-// runtime error 203 before the display mode is touched.
+// Reads the advert block, then brings the intro up in its fixed order and
+// leaves the display in mode 13h with the palette loaded. A block that fails
+// its checks, or a page that cannot be had, stops the process before the
+// display mode is touched.
 void StartIntro();
 
 // Composes one frame, shows it, resets the draw page and reads the keyboard.

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
-#include "advert/palette.h"
+#include "advert_block/advert_block.h"
 #include "screen/screen.h"
 
-// The three ramps come from the advert, whose own colours are written out as
-// data when the program is built; the intro's are the defaults there.
+// The three ramps come from the advert block, checked at start-up.
 void LoadPalette() {
-  for (uint8_t i = 0; i < 96; ++i) SetPalette(i, AdvertPalette[i][0], AdvertPalette[i][1], AdvertPalette[i][2]);
+  const uint8_t* colours = AdvertPalette(AdvertRoom);
+  for (uint8_t i = 0; i < AdvertPaletteEntries; ++i) {
+    SetPalette(i, colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]);
+  }
 }

@@ -1,5 +1,5 @@
-// The system boundary: what the intro takes from its host beyond the screen,
-// its two page blocks and the one error stop. Each host implements these next
+// The system boundary: what the intro takes from its host beyond the screen:
+// its two page blocks and the two error stops. Each host implements these next
 // to its screen; only the frame driver's start-up calls them.
 #pragma once
 #include <cstdint>
@@ -15,3 +15,8 @@ bool RequestPageBlock(PageRef* page);
 // tells the location on hosts without segments; the DOS host reports the real
 // address of the failed request instead.
 [[noreturn]] void StopWithRuntimeError(uint8_t code, uint16_t site);
+
+// Writes `message` (one line, no line ending) where the host reports errors
+// and ends the process with status AdvertFaultStatus (3): the program's advert
+// block failed its checks, so nothing is drawn from it.
+[[noreturn]] void StopWithAdvertFault(const char* message);

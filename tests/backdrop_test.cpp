@@ -8,6 +8,7 @@
 
 #include "backdrop/background.h"
 #include "backdrop/logo.h"
+#include "converter/advert.h"
 #include "main/intro.h"
 #include "screen/page.h"
 #include "tests/intro_runner.h"
@@ -16,9 +17,18 @@
 using Picture = std::vector<uint8_t>;
 using Page = std::vector<uint8_t>;
 
+// A picture of a byte a pixel as the backdrop keeps it, a pixel a bit.
+static std::vector<uint8_t> Bits(const Picture& picture) {
+  std::vector<uint8_t> bits(LogoBitsSize, 0);
+  for (size_t i = 0; i < picture.size(); ++i) {
+    if (picture[i]) bits[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
+  }
+  return bits;
+}
+
 static Page Compose(const Picture& picture) {
   Page page(PageSize, 0);
-  ComposeBackground(PageRef{page.data()}, picture.data());
+  ComposeBackground(PageRef{page.data()}, Bits(picture).data());
   return page;
 }
 
@@ -161,8 +171,10 @@ TEST(Backdrop, AnyPictureIsSmearedColumnByColumn) {
   }
 }
 
-TEST(Backdrop, BuiltAtStartUpFromTheBuiltInLogo) {
-  ASSERT_GT(std::count(LogoPicture, LogoPicture + LogoPictureSize, 1), 0) << "the built-in logo is blank";
+TEST(Backdrop, BuiltAtStartUpFromTheAdvertsLogo) {
+  // The logo as the converter reads it from the advert's folder.
+  const Picture logo(BuiltAdvert().logo.begin(), BuiltAdvert().logo.end());
+  ASSERT_GT(std::count(logo.begin(), logo.end(), 1), 0) << "the advert's logo is blank";
   StartFreshIntro();
-  ExpectSmearedColumnByColumn(PageBytes(BackgroundPage.base), LogoPicture);
+  ExpectSmearedColumnByColumn(PageBytes(BackgroundPage.base), logo.data());
 }

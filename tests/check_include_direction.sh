@@ -8,7 +8,7 @@ set -uo pipefail
 cd "$1"
 hosts='desktop|headless|web|dos|windows|hosted|display|tools|tests|bench'
 upwards=$(
-  for folder in main screen backdrop glowline glyphs light mesh text; do
+  for folder in main screen advert_block backdrop glowline glyphs light mesh text; do
     grep -nE "#include \"($hosts)/" "$folder"/*
     [ "$folder" = main ] || grep -n '#include "main/intro.h"' "$folder"/*
   done

@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "advert/lines.h"
+#include "advert_block/advert_block.h"
+#include "converter/advert_option.h"
 #include "headless/headless.h"
 #include "main/intro.h"
 #include "screen/page.h"
@@ -67,8 +68,8 @@ static Shown ShownFrames(uint32_t first, uint32_t end) {
 static std::vector<uint32_t> WholeLineFrames() {
   std::vector<uint32_t> frames;
   uint32_t start = 0;
-  for (int line = 0; line < TextLineCount; ++line) {
-    const uint32_t length = static_cast<uint32_t>(std::strlen(TextLineSource[line]));
+  for (int line = 0; line < static_cast<int>(BuiltAdvertLines().size()); ++line) {
+    const uint32_t length = static_cast<uint32_t>(BuiltAdvertLines()[line].size());
     frames.push_back(start + 8 * length + 140);
     start += 8 * length + (line == 0 ? 150 : 149) + 127;
   }
@@ -323,7 +324,7 @@ TEST(ExportOptions, EachFormatsDefaultsPlayOneCycleAtTheIntrosSpeed) {
     const ExportOptions& o = parsed.options;
     EXPECT_EQ(o.format, c.format) << c.args[0];
     EXPECT_EQ(o.first, 1u) << c.args[0];
-    EXPECT_EQ(o.end, 1 + FramesInCycle) << c.args[0];
+    EXPECT_EQ(o.end, 1 + FramesInCycle()) << c.args[0];
     EXPECT_EQ(o.advance.intro * c.advance.output, c.advance.intro * o.advance.output) << c.args[0];
     EXPECT_EQ(uint64_t{o.timing.seconds} * c.timing.frames, uint64_t{c.timing.seconds} * o.timing.frames) << c.args[0];
     EXPECT_EQ(o.size.width, c.size.width) << c.args[0];
@@ -332,7 +333,7 @@ TEST(ExportOptions, EachFormatsDefaultsPlayOneCycleAtTheIntrosSpeed) {
     // the intro frames they cover at 70 a second.
     if (o.format != ExportFormat::Raw && o.format != ExportFormat::Png) {
       const double played = static_cast<double>(OutputFrameCount(o)) * o.timing.seconds / o.timing.frames;
-      EXPECT_NEAR(played, double{FramesInCycle} / 70, 1.0 / 70) << c.args[0];
+      EXPECT_NEAR(played, static_cast<double>(FramesInCycle()) / 70, 1.0 / 70) << c.args[0];
     }
   }
 }
@@ -440,6 +441,16 @@ TEST_F(ExportTest, BadCommandLinesGiveStatus2AndWriteNothing) {
       {"-", "--lines"},
       {"f%04d.png", "--lines"},
       {"a.png", "--lines=yes"},
+      // A program plays the advert itself: no frames, sizes or rates.
+      {"my.com", "--frames", "0:2"},
+      {"my.exe", "--size", "640x480"},
+      {"my.html", "--fps", "35"},
+      {"my.com", "--lines"},
+      {"my%d.com"},
+      // The advert option wants a folder, once, that is a good advert.
+      {"a.gif", "--advert"},
+      {"a.gif", "--advert="},
+      {"a.gif", "--advert", ".", "--advert", "."},
   };
   for (const auto& args : cases) {
     std::string shown;
@@ -498,7 +509,7 @@ TEST_F(ExportTest, DefaultGifIsOneCycleFromTheBackdropAtRealSpeedIn640By480) {
   const char* args[] = {"kettlebarn-export", "a.gif"};
   const ExportOptions defaults = ParseExportOptions(2, args).options;
   EXPECT_EQ(defaults.first, 1u);
-  EXPECT_EQ(defaults.end, 1 + FramesInCycle);
+  EXPECT_EQ(defaults.end, 1 + FramesInCycle());
 }
 
 TEST_F(ExportTest, GifDecodesInImageMagickToTheShownFrames) {
@@ -690,6 +701,32 @@ TEST_F(ExportTest, LineSheetStacksEveryLineWholeInTheOrderShown) {
   }
 }
 
+TEST_F(ExportTest, LineSheetOfALongAdvertIsLaidOutInColumns) {
+  // 64 lines of 29: each line whole 8 × 29 + 140 frames after its frame 0,
+  // a line taking 8 × 29 + 276 frames (the first one more).
+  const std::string advert = KETTLEBARN_TEST_ADVERT_DIR "/largest";
+  std::vector<uint32_t> whole;
+  for (uint32_t line = 0; line < 64; ++line) whole.push_back((line == 0 ? 0 : 1) + line * 508 + 372);
+  std::vector<uint8_t> room(AdvertRoom, AdvertRoom + AdvertRoomSize);
+  ASSERT_TRUE(UseAdvertFolder(advert));
+  const Shown shown = ShownAt(whole);
+  std::copy(room.begin(), room.end(), AdvertRoom);
+
+  ASSERT_EQ(Exporter({"sheet.png", "--lines", "--scale", "1", "--advert", advert}).status, 0);
+  DecodedPng sheet = ReadIndexedPng(Path("sheet.png"));
+  // Four columns of sixteen: no viewer refuses 1280 × 3200.
+  ASSERT_EQ(sheet.width, 4 * 320);
+  ASSERT_EQ(sheet.height, 16 * 200);
+  for (int line = 0; line < 64; ++line) {
+    const int left = line / 16 * 320, top = line % 16 * 200;
+    for (int y = 0; y < 200; ++y) {
+      ASSERT_TRUE(std::equal(shown.pages[line].begin() + y * 320, shown.pages[line].begin() + (y + 1) * 320,
+                             sheet.indices.begin() + (top + y) * sheet.width + left))
+          << "line " << line << ", row " << y;
+    }
+  }
+}
+
 TEST(LineFrames, FallWhereARunShowsTheLines) {
   // A line's frame 0 is the frame whose DrawText starts with TextClock at 0.
   // In its whole-line frame every glyph has been drawn, no flash is left and
@@ -697,7 +734,7 @@ TEST(LineFrames, FallWhereARunShowsTheLines) {
   StartFreshIntro();
   std::vector<uint32_t> starts;
   std::vector<int> wholeLines;
-  for (uint32_t frame = 0; frame < FramesInFirstCycle; ++frame) {
+  for (uint32_t frame = 0; frame < FramesInFirstCycle(); ++frame) {
     if (TextClock == 0) starts.push_back(frame);
     ASSERT_FALSE(starts.empty());
     const uint32_t line = static_cast<uint32_t>(starts.size() - 1);
@@ -705,18 +742,18 @@ TEST(LineFrames, FallWhereARunShowsTheLines) {
     if (frame != LineWholeFrame(line)) continue;
     wholeLines.push_back(static_cast<int>(line));
     const int length = CurrentLine[0];
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&CurrentLine[1]), length), TextLineSource[line]);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&CurrentLine[1]), length), BuiltAdvertLines()[line]);
     ASSERT_NE(TextClock, TextFinished) << "line " << line << " has ended by frame " << frame;
     EXPECT_GE(TextClock - 1, 8 * length) << "line " << line << ": not every glyph is drawn in frame " << frame;
     for (int i = 0; i < length; ++i) EXPECT_EQ(LetterBright[i], 0) << "line " << line << ", position " << i;
     EXPECT_EQ(FadeLevel, 0) << "line " << line;
   }
-  ASSERT_EQ(starts.size(), static_cast<size_t>(TextLineCount));
+  ASSERT_EQ(starts.size(), static_cast<size_t>(static_cast<int>(BuiltAdvertLines().size())));
   for (uint32_t line = 0; line < starts.size(); ++line) EXPECT_EQ(LineStartFrame(line), starts[line]) << line;
-  std::vector<int> every(TextLineCount);
-  for (int line = 0; line < TextLineCount; ++line) every[line] = line;
+  std::vector<int> every(static_cast<int>(BuiltAdvertLines().size()));
+  for (int line = 0; line < static_cast<int>(BuiltAdvertLines().size()); ++line) every[line] = line;
   EXPECT_EQ(wholeLines, every);
-  EXPECT_EQ(LinesInCycle, static_cast<uint32_t>(TextLineCount));
+  EXPECT_EQ(LinesInCycle(), static_cast<uint32_t>(static_cast<int>(BuiltAdvertLines().size())));
 }
 
 TEST_F(ExportTest, RawOutputIsThePagesBackToBack) {

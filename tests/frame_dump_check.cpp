@@ -1,8 +1,8 @@
-// frame_dump_check DIR N...
+// frame_dump_check [--advert ADVERT] DIR N...
 //
 // Compares the screens that a frame-dump build (DOS under an emulator,
 // Windows under Wine) wrote (DIR/FRnnnnnn.BIN, frame N from 0) with frame N
-// of a fresh headless run.
+// of a fresh headless run, of the advert in folder ADVERT where given.
 // Exits 0 if every one is there and equal byte for byte.
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/advert_option.h"
 #include "headless/headless.h"
 #include "screen/page.h"
 #include "tests/intro_runner.h"
@@ -50,10 +51,12 @@ static bool CheckFrame(const std::string& path, unsigned long frame) {
 }
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: frame_dump_check DIR N...\n");
+  const AdvertOption advert = TakeAdvertOption(argc, argv);
+  if (argc < 3 || advert.error != nullptr) {
+    std::fprintf(stderr, "usage: frame_dump_check [--advert ADVERT] DIR N...\n");
     return 2;
   }
+  if (advert.folder != nullptr && !UseAdvertFolder(advert.folder)) return 2;
   const std::string directory = argv[1];
   StartFreshIntro();
   bool allEqual = true;

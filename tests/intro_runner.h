@@ -1,7 +1,14 @@
 // Running the intro headless inside a test.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
+
+// The advert the programs were built with, as the converter reads it from its
+// folder, and its lines in font codes.
+struct Advert;
+const Advert& BuiltAdvert();
+const std::vector<std::string>& BuiltAdvertLines();
 
 // Resets the headless screen and runs the real start-up.
 void StartFreshIntro();

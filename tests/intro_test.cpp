@@ -52,7 +52,7 @@ TEST(FrameLoop, FirstFrameIsComposedOnTheClearedPageAndLaterOnesOnTheBackdrop) {
 TEST(FrameLoop, AFreshRunStartsFromZeroWhateverTheRunBeforeLeft) {
   // The first run stops in the fade of its first line, with the mesh turned
   // and the text counters away from 0.
-  const uint32_t firstEndFrame = 8 * TextLineLength(TextLineSource[0]) + 150;
+  const uint32_t firstEndFrame = 8 * static_cast<uint32_t>(BuiltAdvertLines()[0].size()) + 150;
   StartFreshIntro();
   RunUntilFrame(firstEndFrame + 60);
   ASSERT_GT(FadeLevel, 0);

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "advert/palette.h"
+#include "converter/advert.h"
 #include "headless/headless.h"
 #include "main/intro.h"
 #include "screen/screen.h"
@@ -19,13 +19,12 @@ static Rgb Entry(const Palette& palette, int index) {
 }
 
 TEST(Palette, TheAdvertsRampsAndTheAdaptersDefaultsAfterStartUp) {
-  // Entries 0 to 95 are the advert's ramps as the build wrote them (the
-  // converter's tests check the intro's own ramps); the rest keep the
-  // adapter's default.
+  // Entries 0 to 95 are the advert's ramps as the converter reads them (its
+  // tests check the intro's own ramps); the rest keep the adapter's default.
   StartFreshIntro();
+  const auto& ramps = BuiltAdvert().palette;
   for (int i = 0; i < 96; ++i) {
-    EXPECT_EQ(Entry(CurrentPalette(), i), (Rgb{AdvertPalette[i][0], AdvertPalette[i][1], AdvertPalette[i][2]}))
-        << "entry " << i;
+    EXPECT_EQ(Entry(CurrentPalette(), i), (Rgb{ramps[3 * i], ramps[3 * i + 1], ramps[3 * i + 2]})) << "entry " << i;
   }
   struct Case {
     int index;

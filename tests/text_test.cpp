@@ -15,10 +15,11 @@
 #include "tests/page_view.h"
 #include "text/cycle.h"
 #include "text/text.h"
-#include "advert/lines.h"
 #include "text/text_state.h"
 
-static int SourceLength(int line) { return static_cast<int>(std::strlen(TextLineSource[line])); }
+static const std::string& Source(int line) { return BuiltAdvertLines()[line]; }
+static int SourceLength(int line) { return static_cast<int>(Source(line).size()); }
+static int SourceLineCount() { return static_cast<int>(BuiltAdvertLines().size()); }
 
 static std::string CurrentText() { return std::string(reinterpret_cast<const char*>(&CurrentLine[1]), CurrentLine[0]); }
 
@@ -36,7 +37,7 @@ static std::vector<LineSpan> TimelineOfRun(int lines) {
   std::vector<LineSpan> spans;
   int start = 0;
   for (int n = 0; n < lines; ++n) {
-    const int line = n % TextLineCount;
+    const int line = n % SourceLineCount();
     const int end = start + 8 * SourceLength(line) + (n == 0 ? 150 : 149);
     spans.push_back({line, start, end});
     start = end + 127;
@@ -132,36 +133,34 @@ static void ExpectEveryFrameOfTheLine(const std::string& text, int endFrame, con
 }
 
 TEST(TextLines, EachSlotHoldsItsLineLengthFirstAndZerosAfter) {
-  for (int line = 0; line < TextLineCount; ++line) {
+  StartFreshIntro();
+  ASSERT_EQ(TextLineCount, SourceLineCount());
+  for (int line = 0; line < SourceLineCount(); ++line) {
     const int length = SourceLength(line);
     EXPECT_EQ(TextLines[line][0], length) << "line " << line;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&TextLines[line][1]), length), TextLineSource[line]);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&TextLines[line][1]), length), Source(line));
     for (int i = 1 + length; i < TextLineSlot; ++i) ASSERT_EQ(TextLines[line][i], 0) << "line " << line;
   }
-  // The build refuses a line the reveal cannot light in full.
-  EXPECT_TRUE(TextLineFits(""));
-  EXPECT_TRUE(TextLineFits(std::string(29, 'x').c_str()));
-  EXPECT_FALSE(TextLineFits(std::string(30, 'x').c_str()));
 }
 
 TEST(TextTimeline, TheFrameLoopRunsTheLinesInTurn) {
   StartFreshIntro();
-  EXPECT_EQ(NextLineIndex, 1 % TextLineCount);
+  EXPECT_EQ(NextLineIndex, 1 % SourceLineCount());
 
   // Two whole cycles: the first one a frame longer than the second.
-  const std::vector<LineSpan> timeline = TimelineOfRun(2 * TextLineCount + 1);
+  const std::vector<LineSpan> timeline = TimelineOfRun(2 * SourceLineCount() + 1);
   std::vector<int> starts, ends, lines;
   for (int frame = 0; frame <= timeline.back().start; ++frame) {
     if (TextClock == 0) {
       starts.push_back(frame);
-      lines.push_back((NextLineIndex + TextLineCount - 1) % TextLineCount);
-      EXPECT_EQ(CurrentText(), TextLineSource[lines.back()]) << "frame " << frame;
+      lines.push_back((NextLineIndex + SourceLineCount() - 1) % SourceLineCount());
+      EXPECT_EQ(CurrentText(), Source(lines.back())) << "frame " << frame;
       EXPECT_EQ(LineDuration, 8 * CurrentLine[0] + 150) << "frame " << frame;
     }
     const bool fading = FadeLevel > 0;
     RunFrame();
     if (!fading && FadeLevel > 0) ends.push_back(frame);
-    ASSERT_TRUE(NextLineIndex >= 0 && NextLineIndex < TextLineCount) << "frame " << frame;
+    ASSERT_TRUE(NextLineIndex >= 0 && NextLineIndex < SourceLineCount()) << "frame " << frame;
     if (FadeLevel > 0) {
       ASSERT_EQ(TextClock, TextFinished) << "frame " << frame;
     }
@@ -179,18 +178,18 @@ TEST(TextTimeline, TheFrameLoopRunsTheLinesInTurn) {
   // A line of length L lasts 8L + 276 frames, the run's first line one more;
   // the programs that play or export a cycle take its length from cycle.h.
   uint32_t cycle = 0;
-  for (int line = 0; line < TextLineCount; ++line) cycle += 8 * SourceLength(line) + 276;
-  EXPECT_EQ(FramesInCycle, cycle);
-  EXPECT_EQ(FramesInFirstCycle, cycle + 1);
-  EXPECT_EQ(starts[TextLineCount], static_cast<int>(FramesInFirstCycle));
-  EXPECT_EQ(starts[2 * TextLineCount] - starts[TextLineCount], static_cast<int>(FramesInCycle));
+  for (int line = 0; line < SourceLineCount(); ++line) cycle += 8 * SourceLength(line) + 276;
+  EXPECT_EQ(FramesInCycle(), cycle);
+  EXPECT_EQ(FramesInFirstCycle(), cycle + 1);
+  EXPECT_EQ(starts[SourceLineCount()], static_cast<int>(FramesInFirstCycle()));
+  EXPECT_EQ(starts[2 * SourceLineCount()] - starts[SourceLineCount()], static_cast<int>(FramesInCycle()));
 }
 
 TEST(TextTimeline, TheFrameLoopShowsTheTextOverTheFramesBase) {
   // Left of column 92, where no glow of the mesh reaches, a frame is its
   // base (the cleared page in frame 0, the backdrop later) with the text
   // drawn over it: glyphs replace what lies beneath, light adds to it.
-  const std::string text = TextLineSource[0];
+  const std::string text = Source(0);
   const int endFrame = 8 * SourceLength(0) + 150;
   StartFreshIntro();
   const std::vector<uint8_t> backdrop = PageBytes(BackgroundPage.base);
@@ -206,8 +205,8 @@ TEST(TextReveal, EveryFrameShowsTheRevealedGlyphsAndTheFlashesOfTheTimeline) {
   // The first cycle and its first line once more, each line from its frame 0
   // to the frame that loads the next.
   StartFreshIntro();
-  for (const LineSpan& span : TimelineOfRun(TextLineCount + 1)) {
-    ExpectEveryFrameOfTheLine(TextLineSource[span.line], span.end - span.start,
+  for (const LineSpan& span : TimelineOfRun(SourceLineCount() + 1)) {
+    ExpectEveryFrameOfTheLine(Source(span.line), span.end - span.start,
                               "line " + std::to_string(span.line) + " from frame " + std::to_string(span.start));
     if (HasFatalFailure()) return;
   }
@@ -225,7 +224,7 @@ TEST(TextReveal, LinesFromEmptyToTheLongestFollowTheTimeline) {
     LineDuration = static_cast<int16_t>(8 * text.size() + 150);
     ExpectEveryFrameOfTheLine(text, LineDuration, "a line of " + std::to_string(text.size()));
     if (HasFatalFailure()) return;
-    EXPECT_EQ(CurrentText(), TextLineSource[1 % TextLineCount]) << "the stored lines follow";
+    EXPECT_EQ(CurrentText(), Source(1 % SourceLineCount())) << "the stored lines follow";
   }
 }
 

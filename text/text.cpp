@@ -4,37 +4,8 @@
 #include "light/light.h"
 #include "text/text_state.h"
 
-static_assert(TextLineCount >= 1 && TextLineCount <= MostTextLines, "an advert has 1 to 64 lines");
-
-static constexpr bool AllTextLinesFit() {
-  for (const char* text : TextLineSource) {
-    if (!TextLineFits(text)) return false;
-  }
-  return true;
-}
-static_assert(AllTextLinesFit(), "a text line is longer than 29 characters");
-
-struct TextLineSlots {
-  uint8_t bytes[TextLineCount][TextLineSlot];
-};
-
-static constexpr TextLineSlots StoreTextLines() {
-  TextLineSlots slots{};
-  for (int16_t line = 0; line < TextLineCount; ++line) {
-    const char* text = TextLineSource[line];
-    int16_t length = 0;
-    while (text[length] != 0) {
-      slots.bytes[line][1 + length] = static_cast<uint8_t>(text[length]);
-      ++length;
-    }
-    slots.bytes[line][0] = static_cast<uint8_t>(length);
-  }
-  return slots;
-}
-
-static constexpr TextLineSlots StoredTextLines = StoreTextLines();
-const uint8_t (&TextLines)[TextLineCount][TextLineSlot] = StoredTextLines.bytes;
-
+uint8_t TextLines[MostTextLines][TextLineSlot];
+int16_t TextLineCount;
 uint8_t CurrentLine[TextLineSlot];
 int16_t LetterBright[LetterPositions];
 int16_t TextClock;
@@ -50,6 +21,10 @@ constexpr int16_t LineHoldFrames = 150;  // a line lasts 8 frames a letter and t
 constexpr int16_t GlyphTop = TextLightY - 8;  // the spots light the ninth of the 16 glyph rows
 
 void ZeroTextState() {
+  for (auto& slot : TextLines) {
+    for (uint8_t& byte : slot) byte = 0;
+  }
+  TextLineCount = 0;
   for (uint8_t& byte : CurrentLine) byte = 0;
   for (int16_t& bright : LetterBright) bright = 0;
   TextClock = 0;
@@ -114,6 +89,16 @@ void AdvanceLine() {
   // Counted also in the frame that loads a line, so every line after the
   // first ends one frame earlier in its own count.
   ++LineFrames;
+}
+
+void StoreTextLines(uint8_t count, const uint8_t* packed) {
+  TextLineCount = count;
+  for (int16_t line = 0; line < count; ++line) {
+    const uint8_t length = packed[0];
+    for (int16_t i = 0; i <= length; ++i) TextLines[line][i] = packed[i];
+    for (int16_t i = static_cast<int16_t>(length + 1); i < TextLineSlot; ++i) TextLines[line][i] = 0;
+    packed += 1 + length;
+  }
 }
 
 void LoadLine() {

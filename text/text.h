@@ -18,6 +18,11 @@ void AdvanceLine();
 // Copies the next stored line into CurrentLine and sets its duration.
 void LoadLine();
 
+// Stores the advert's `count` lines (1 to MostTextLines) at start-up, before
+// the first LoadLine: `packed` holds them one after another, each its length
+// (at most LongestTextLine) and its characters.
+void StoreTextLines(uint8_t count, const uint8_t* packed);
+
 // Puts the text state back to zero, as at process start; called by
 // ZeroIntroState.
 void ZeroTextState();

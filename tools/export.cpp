@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "advert_block/advert_block.h"
+#include "converter/rebrand.h"
 #include "headless/headless.h"
 #include "main/intro.h"
 #include "screen/page.h"
@@ -209,19 +211,19 @@ static bool ExportPng(const ExportOptions& options, const ExportProgress& progre
   return true;
 }
 
-// Every line of the advert whole, one frame a line, stacked in the order the
-// lines are shown.
+// Every line of the advert whole, one frame a line, one under another in the
+// order the lines are shown, in columns for a long advert.
 static bool ExportSheet(const ExportOptions& options, const ExportProgress& progress) {
   OutputFile file(options.output);
   std::vector<uint8_t> sheet;
-  sheet.reserve(static_cast<size_t>(LinesInCycle) * PageSize);
+  sheet.reserve(static_cast<size_t>(LinesInCycle()) * PageSize);
   Palette palette{};
   uint32_t line = 0;
   const uint64_t bytes = 0;
   bool done = ExportFrames(
-      LineWholeFrame(0), LineWholeFrame(LinesInCycle - 1) + 1,
+      LineWholeFrame(0), LineWholeFrame(LinesInCycle() - 1) + 1,
       [&](uint32_t frame, const uint8_t* page, const Palette& shown) {
-        if (line == LinesInCycle || frame != LineWholeFrame(line)) return;
+        if (line == LinesInCycle() || frame != LineWholeFrame(line)) return;
         sheet.insert(sheet.end(), page, page + PageSize);
         // The palette is loaded once at start-up: every band shares it.
         palette = shown;
@@ -229,8 +231,9 @@ static bool ExportSheet(const ExportOptions& options, const ExportProgress& prog
       },
       Reporting(progress, bytes));
   if (!done) return false;
-  WritePng([&file](const uint8_t* data, size_t size) { file.Write(data, size); }, sheet.data(),
-           static_cast<int>(LinesInCycle), palette, options.size);
+  const int lines = static_cast<int>(LinesInCycle());
+  WritePng([&file](const uint8_t* data, size_t size) { file.Write(data, size); }, sheet.data(), lines, palette,
+           options.size, LayOutSheet(lines, options.size).columns);
   file.Publish();
   return true;
 }
@@ -245,6 +248,16 @@ static void CheckTargets(const ExportOptions& options) {
   }
   const uint32_t count = OutputFrameCount(options);
   for (uint32_t k = 0; k < count; ++k) CheckTarget(NumberedName(*options.numbered, IntroFrameOf(options, k)));
+}
+
+void WriteProgram(const ExportOptions& options, std::vector<uint8_t> program) {
+  CheckTarget(options.output);
+  const std::vector<uint8_t> block(AdvertRoom, AdvertRoom + AdvertRoomSize);
+  const std::string error = RebrandProgram(program, block);
+  if (!error.empty()) throw WriteError{"cannot write '" + options.output + "': the program carried is unusable: " + error};
+  OutputFile file(options.output);
+  file.Write(program.data(), program.size());
+  file.Publish();
 }
 
 bool RunExport(const ExportOptions& options, const ExportProgress& progress) {
@@ -262,6 +275,10 @@ bool RunExport(const ExportOptions& options, const ExportProgress& progress) {
     case ExportFormat::Webm:
     case ExportFormat::Mkv:
       return ExportVideo(options, progress);
+    case ExportFormat::DosProgram:
+    case ExportFormat::WindowsProgram:
+    case ExportFormat::WebPage:
+      break;  // WriteProgram writes these
   }
   return false;
 }

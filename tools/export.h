@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "display/vga_palette.h"
 #include "tools/export_options.h"
@@ -23,6 +24,10 @@ bool ExportFrames(uint32_t first, uint32_t end, const FrameConsumer& consume, co
 // Told after each frame written how many are done and how many bytes the
 // output holds so far; returning false stops the export.
 using ExportProgress = std::function<bool(uint32_t framesDone, uint64_t bytesSoFar)>;
+
+// Writes `program` (one the exporter carries) to the output with the advert
+// in the exporter's room, whole or not at all. Throws WriteError.
+void WriteProgram(const ExportOptions& options, std::vector<uint8_t> program);
 
 // Writes the frames the options select to their output, whole or not at all.
 // Throws WriteError; returns false when `progress` stopped it (nothing is

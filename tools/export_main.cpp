@@ -1,4 +1,5 @@
-// kettlebarn-export: the intro as an animated GIF, PNG files or raw pages.
+// kettlebarn-export: the intro as an animated picture, a video, PNG files or
+// raw pages, and the programs carrying an advert of a board's own.
 // `kettlebarn-export --help` tells how.
 #include <unistd.h>
 
@@ -6,8 +7,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "advert_block/advert_block.h"
+#include "converter/advert_option.h"
 #include "hosted/error_stop.h"
+#include "tools/embedded_programs.h"
 #include "tools/export.h"
 #include "tools/export_options.h"
 #include "tools/output_file.h"
@@ -73,7 +78,24 @@ class Progress {
   std::chrono::steady_clock::time_point lastShown_{};
 };
 
+// The program the exporter carries for a program format; empty where this
+// build has none.
+static std::vector<uint8_t> CarriedProgram(ExportFormat format) {
+  return EmbeddedProgramBytes(format == ExportFormat::DosProgram       ? EmbeddedProgram::Dos
+                              : format == ExportFormat::WindowsProgram ? EmbeddedProgram::Windows
+                                                                       : EmbeddedProgram::WebPage);
+}
+
 int main(int argc, char** argv) {
+  // The advert comes first: the default frames follow from its lines.
+  const AdvertOption advert = TakeAdvertOption(argc, argv);
+  if (advert.error != nullptr) {
+    std::fprintf(stderr, "kettlebarn-export: %s\n", advert.error);
+    return 2;
+  }
+  if (advert.folder != nullptr && !UseAdvertFolder(advert.folder)) return 2;
+  if (!ProgramAdvertIsSound("kettlebarn-export")) return AdvertFaultStatus;
+
   ParsedOptions parsed = ParseExportOptions(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "kettlebarn-export: %s\n", parsed.error.c_str());
@@ -103,6 +125,18 @@ int main(int argc, char** argv) {
   SetRuntimeErrorHandler(StopExport);
 
   try {
+    if (IsProgram(options.format)) {
+      std::vector<uint8_t> program = CarriedProgram(options.format);
+      if (program.empty()) {
+        std::fprintf(stderr, "kettlebarn-export: this build has no %s to write: its part was not built\n",
+                     options.format == ExportFormat::DosProgram       ? "KETTLE.COM"
+                     : options.format == ExportFormat::WindowsProgram ? "kettlebarn.exe"
+                                                                      : "web page");
+        return 2;
+      }
+      WriteProgram(options, std::move(program));
+      return 0;
+    }
     Progress progress(OutputFrameCount(options));
     bool done = RunExport(options, [&progress](uint32_t framesDone, uint64_t bytesSoFar) {
       progress.Update(framesDone, bytesSoFar);

@@ -1,8 +1,10 @@
 #include "tools/export_options.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "screen/page.h"
+#include "text/cycle.h"
 #include "tools/pixel_scale.h"
 
 // Frame numbers beyond this are refused rather than run for days.
@@ -12,9 +14,10 @@ constexpr uint32_t HighestStep = 1000;
 constexpr int HighestFieldWidth = 20;
 
 std::string ExportUsage() {
-  const std::string cycle = std::to_string(FramesInCycle);
-  return "usage: kettlebarn-export OUTPUT [--frames A:B | --frame N | --lines] [--step N] [--fps F]\n"
-         "                         [--size WxH | --scale K [--aspect]]\n"
+  const uint32_t frames = FramesInCycle();
+  const std::string cycle = std::to_string(frames);
+  return "usage: kettlebarn-export OUTPUT [--advert DIR] [--frames A:B | --frame N | --lines] [--step N]\n"
+         "                         [--fps F] [--size WxH | --scale K [--aspect]]\n"
          "\n"
          "Runs the intro without a display and writes its frames. The format follows OUTPUT:\n"
          "  NAME.gif       animated GIF, looping: every second frame at 35 a second, 640x480\n"
@@ -25,11 +28,17 @@ std::string ExportUsage() {
          "  NAME.png       one frame (choose it with --frame N), 640x480\n"
          "  NAME%05d.png   one PNG per frame, numbered by frame, 320x200\n"
          "  NAME.raw, -    the pages back to back, one byte a pixel (- is standard output), 320x200\n"
+         "  NAME.com       KETTLE.COM, the intro for DOS, carrying the advert\n"
+         "  NAME.exe       kettlebarn.exe, the intro for Windows, carrying the advert\n"
+         "  NAME.html      the intro's web page, carrying the advert\n"
+         "\n"
+         "  --advert DIR   the advert in folder DIR (lines.txt, logo.png or logo.txt, colours.txt)\n"
+         "                 in place of the program's own, for frames and programs alike\n"
          "\n"
          "By default the frames are one whole cycle of the text lines from frame 1, the\n"
-         "first on the backdrop: 1:" + std::to_string(1 + FramesInCycle) + ", " + cycle + " frames, " +
-         std::to_string(FramesInCycle / IntroFramesPerSecond) + "." +
-         std::to_string(FramesInCycle % IntroFramesPerSecond * 10 / IntroFramesPerSecond) +
+         "first on the backdrop: 1:" + std::to_string(1 + frames) + ", " + cycle + " frames, " +
+         std::to_string(frames / IntroFramesPerSecond) + "." +
+         std::to_string(frames % IntroFramesPerSecond * 10 / IntroFramesPerSecond) +
          " s at the intro's 70 frames a second.\n"
          "  --frames A:B   frames A to B-1, counted from 0 (frame 0 is drawn before the backdrop)\n"
          "  --frame N      frame N alone\n"
@@ -122,6 +131,15 @@ static bool ParseSize(const std::string& text, PixelScale* size) {
   return true;
 }
 
+SheetLayout LayOutSheet(int lines, PixelScale size) {
+  constexpr int MostLinesInColumn = 16, TallestColumn = 16000;
+  const int fit = std::max(1, std::min(MostLinesInColumn, TallestColumn / std::max(1, size.height)));
+  SheetLayout layout;
+  layout.columns = (lines + fit - 1) / fit;
+  layout.rows = (lines + layout.columns - 1) / layout.columns;
+  return layout;
+}
+
 uint32_t OutputFrameCount(const ExportOptions& options) {
   const uint64_t span = options.end - options.first;
   return static_cast<uint32_t>((span * options.advance.output + options.advance.intro - 1) / options.advance.intro);
@@ -146,6 +164,9 @@ static const char* FormatName(ExportFormat format) {
     case ExportFormat::Mp4: return "MP4";
     case ExportFormat::Webm: return "WebM";
     case ExportFormat::Mkv: return "MKV";
+    case ExportFormat::DosProgram: return "KETTLE.COM";
+    case ExportFormat::WindowsProgram: return "kettlebarn.exe";
+    case ExportFormat::WebPage: return "the web page";
   }
   return "";
 }
@@ -164,6 +185,9 @@ static PixelScale DefaultSize(const ExportOptions& options) {
       return {1440, 1080};
     case ExportFormat::Raw:
     case ExportFormat::Mkv:
+    case ExportFormat::DosProgram:
+    case ExportFormat::WindowsProgram:
+    case ExportFormat::WebPage:
       return {};
   }
   return {};
@@ -179,6 +203,9 @@ static PixelScale LargestSize(ExportFormat format) {
     case ExportFormat::Webm:
     case ExportFormat::Mkv: return {8192, 8192};
     case ExportFormat::Raw: return {65535, 65535};
+    case ExportFormat::DosProgram:
+    case ExportFormat::WindowsProgram:
+    case ExportFormat::WebPage: return {PageWidth, PageHeight};
   }
   return {};
 }
@@ -199,7 +226,9 @@ static std::string CheckCombination(ExportOptions& options, const Given& given) 
       ExportFormat format;
     } Extensions[] = {{".gif", ExportFormat::Gif},   {".png", ExportFormat::Png},   {".raw", ExportFormat::Raw},
                       {".webp", ExportFormat::Webp}, {".mp4", ExportFormat::Mp4},   {".webm", ExportFormat::Webm},
-                      {".mkv", ExportFormat::Mkv}};
+                      {".mkv", ExportFormat::Mkv},   {".com", ExportFormat::DosProgram},
+                      {".exe", ExportFormat::WindowsProgram}, {".html", ExportFormat::WebPage},
+                      {".htm", ExportFormat::WebPage}};
     const std::string extension = LowerExtension(options.output);
     bool known = false;
     for (const auto& entry : Extensions) {
@@ -210,7 +239,8 @@ static std::string CheckCombination(ExportOptions& options, const Given& given) 
     }
     if (!known) {
       return "cannot tell the format of '" + options.output +
-             "': OUTPUT must end in .gif, .webp, .mp4, .webm, .mkv, .png or .raw, or be - for standard output";
+             "': OUTPUT must end in .gif, .webp, .mp4, .webm, .mkv, .png or .raw, or be - for standard output; "
+             "or in .com, .exe or .html for a program";
     }
     std::string error;
     options.numbered = FindNumberField(options.output, &error);
@@ -221,6 +251,17 @@ static std::string CheckCombination(ExportOptions& options, const Given& given) 
   }
 
   const std::string format = FormatName(options.format);
+  if (IsProgram(options.format)) {
+    if (options.numbered) return "'" + options.output + "': a number field is for PNG files only, one per frame";
+    const char* option = given.range ? "--frames and --frame" : given.step ? "--step" : given.fps ? "--fps"
+                         : given.size ? "--size" : given.scale || given.aspect ? "--scale and --aspect"
+                         : options.lines ? "--lines" : nullptr;
+    if (option != nullptr) {
+      return "'" + options.output + "' is " + format + ", a program that plays the advert itself: leave out " +
+             option;
+    }
+    return "";
+  }
   if (given.fps && !HasTiming(options.format)) {
     return "--fps: " + format + " has no timing; a frame rate is for GIF, WebP and video";
   }
@@ -249,14 +290,18 @@ static std::string CheckCombination(ExportOptions& options, const Given& given) 
     }
     if (given.range) return "--lines chooses its own frames, one for each line: leave out --frame and --frames";
     if (given.step) return "--lines chooses its own frames, one for each line: leave out --step";
-    const uint64_t rows = uint64_t{LinesInCycle} * static_cast<uint64_t>(options.size.height);
-    if (rows > static_cast<uint64_t>(LargestSize(ExportFormat::Png).height)) {
-      return "--lines at this size makes a PNG " + std::to_string(rows) + " pixels tall, more than the " +
-             std::to_string(LargestSize(ExportFormat::Png).height) + " that PNG readers take: choose a smaller size";
+    const SheetLayout layout = LayOutSheet(static_cast<int>(LinesInCycle()), options.size);
+    const uint64_t rows = uint64_t(layout.rows) * static_cast<uint64_t>(options.size.height);
+    const uint64_t columns = uint64_t(layout.columns) * static_cast<uint64_t>(options.size.width);
+    if (rows > static_cast<uint64_t>(LargestSize(ExportFormat::Png).height) ||
+        columns > static_cast<uint64_t>(LargestSize(ExportFormat::Png).width)) {
+      return "--lines at this size makes a PNG " + std::to_string(columns) + "x" + std::to_string(rows) +
+             ", larger than the " + std::to_string(LargestSize(ExportFormat::Png).height) +
+             " pixels a side that PNG readers take: choose a smaller size";
     }
     // The frames the run goes through, for the progress line.
     options.first = LineWholeFrame(0);
-    options.end = LineWholeFrame(LinesInCycle - 1) + 1;
+    options.end = LineWholeFrame(LinesInCycle() - 1) + 1;
     return "";
   }
 
@@ -292,7 +337,7 @@ ParsedOptions ParseExportOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
   ExportOptions& options = parsed.options;
   options.first = 1;
-  options.end = 1 + FramesInCycle;
+  options.end = 1 + FramesInCycle();
   Given given;
   bool outputGiven = false;
   auto fail = [&](std::string message) {

@@ -6,11 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "text/cycle.h"
 #include "tools/gif_animation.h"
 #include "tools/pixel_scale.h"
 
-enum class ExportFormat { Gif, Png, Raw, Webp, Mp4, Webm, Mkv };
+enum class ExportFormat { Gif, Png, Raw, Webp, Mp4, Webm, Mkv, DosProgram, WindowsProgram, WebPage };
+
+// Formats that are a program carrying the advert rather than frames.
+constexpr bool IsProgram(ExportFormat format) {
+  return format == ExportFormat::DosProgram || format == ExportFormat::WindowsProgram || format == ExportFormat::WebPage;
+}
 
 // A file name holding one printf-style number field (%d or %0Nd): the text
 // before it, its width (0 for none) and the text after it.
@@ -48,6 +52,15 @@ constexpr uint32_t IntroFramesPerSecond = 70;
 // play as 10.
 constexpr uint32_t HighestGifRate = 50;
 constexpr int HighestScale = 16;
+
+// How the sheet of the lines (--lines) lays them out: one under another in
+// columns that image viewers still take whole, the fewest columns that keep
+// each under 16 lines and 16000 pixels, the lines spread evenly over them.
+struct SheetLayout {
+  int columns = 1;
+  int rows = 1;  // lines in the first columns; the last may hold fewer
+};
+SheetLayout LayOutSheet(int lines, PixelScale size);
 
 // Output frames that cover intro frames first to end − 1, and the intro frame
 // shown in output frame k.

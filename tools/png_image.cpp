@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -38,20 +39,22 @@ static void OnError(png_structp png, png_const_charp message) {
 
 static void OnWarning(png_structp, png_const_charp) {}
 
-void WritePng(const ByteSink& sink, const uint8_t* pages, int count, const Palette& palette, PixelScale scale) {
+void WritePng(const ByteSink& sink, const uint8_t* pages, int count, const Palette& palette, PixelScale scale,
+              int columns) {
+  const int rows = (count + columns - 1) / columns;
   PngContext context{&sink, nullptr, ""};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, OnError, OnWarning);
   if (png == nullptr) throw WriteError{"cannot start PNG encoding"};
   png_infop info = png_create_info_struct(png);
   // Everything the jump back may skip lives outside this frame.
-  std::vector<uint8_t> row(static_cast<size_t>(scale.width));
+  std::vector<uint8_t> row(static_cast<size_t>(scale.width) * static_cast<size_t>(columns));
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     if (context.sinkFailure) std::rethrow_exception(context.sinkFailure);
     throw WriteError{"PNG encoding failed: " + context.message};
   }
   png_set_write_fn(png, &context, WriteBytes, FlushNothing);
-  png_set_IHDR(png, info, scale.width, count * scale.height, 8, PNG_COLOR_TYPE_PALETTE,
+  png_set_IHDR(png, info, columns * scale.width, rows * scale.height, 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color colours[256];
   for (int i = 0; i < 256; ++i) {
@@ -61,9 +64,17 @@ void WritePng(const ByteSink& sink, const uint8_t* pages, int count, const Palet
   }
   png_set_PLTE(png, info, colours, 256);
   png_write_info(png, info);
-  for (int page = 0; page < count; ++page) {
+  for (int place = 0; place < rows; ++place) {
     for (int y = 0; y < scale.height; ++y) {
-      ScaleRow(scale, pages + page * PageSize + scale.PageRow(y) * PageWidth, 0, scale.width, row.data());
+      for (int column = 0; column < columns; ++column) {
+        uint8_t* out = row.data() + static_cast<size_t>(column) * static_cast<size_t>(scale.width);
+        const int page = column * rows + place;
+        if (page >= count) {
+          std::fill(out, out + scale.width, 0);
+          continue;
+        }
+        ScaleRow(scale, pages + static_cast<size_t>(page) * PageSize + scale.PageRow(y) * PageWidth, 0, scale.width, out);
+      }
       png_write_row(png, row.data());
     }
   }

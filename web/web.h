@@ -27,6 +27,9 @@ const uint8_t* PicturePixels();
 // draws only that.
 PixelArea TakeUndrawnArea();
 
+// The line StopWithAdvertFault was given, or nullptr while the block was sound.
+const char* AdvertFaultMessage();
+
 // Number of frames shown since the last reset; frame N of a run is shown by
 // the (N + 1)-th.
 uint32_t FramesShown();

@@ -3,14 +3,18 @@
 // animation frame until it returns 0, and draws kettlebarn_picture after each.
 #include <cstdint>
 
+#include "advert_block/advert_block.h"
 #include "display/pixel_shape.h"
 #include "main/intro.h"
 #include "text/cycle.h"
+#include "text/text_state.h"
 #include "web/web.h"
 
 #define EXPORT(name) extern "C" [[clang::export_name(#name)]]
 
-// A fresh run from the first frame, from power-on state.
+// A fresh run from the first frame, from power-on state, with the advert
+// block now in the room. A block that fails its checks traps here; the page
+// then shows kettlebarn_advert_fault.
 EXPORT(kettlebarn_start) void Start() {
   ResetWebScreen();
   ReleasePageBlocks();
@@ -48,6 +52,20 @@ EXPORT(kettlebarn_frames) uint32_t Frames() { return FramesShown(); }
 // The frame a page shows as a still where motion is unwanted: the backdrop
 // with the advert's first line whole.
 EXPORT(kettlebarn_still_frame) uint32_t StillFrame() { return LineWholeFrame(0); }
+
+// The advert's lines as the run stores them: how many, and each as its
+// length byte followed by its characters, in font codes.
+EXPORT(kettlebarn_line_count) uint32_t LineCount() { return static_cast<uint32_t>(TextLineCount); }
+EXPORT(kettlebarn_line) const uint8_t* Line(uint32_t index) { return TextLines[index % MostTextLines]; }
+
+// The room of the advert block: the page reads the lines from it for its title
+// and label, and the maker page writes the block being edited into it.
+EXPORT(kettlebarn_advert_room) uint8_t* AdvertRoomAddress() { return AdvertRoom; }
+EXPORT(kettlebarn_advert_room_size) uint32_t AdvertRoomBytes() { return AdvertRoomSize; }
+
+// What is wrong with the block, as one line of text ending in a zero byte,
+// after kettlebarn_start trapped on it.
+EXPORT(kettlebarn_advert_fault) const char* AdvertFault() { return AdvertFaultMessage(); }
 
 // The shape of a pixel (width to height) at which the page shows the picture.
 EXPORT(kettlebarn_pixel_width) uint32_t PixelWidth() { return PixelShapeWidth; }

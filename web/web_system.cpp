@@ -19,3 +19,13 @@ bool RequestPageBlock(PageRef* page) {
 // Unreachable, as no request fails; should it ever be reached, the module
 // traps and the page reports the failure.
 void StopWithRuntimeError(uint8_t, uint16_t) { __builtin_trap(); }
+
+static const char* advertFault = nullptr;
+
+// The start traps; the page then asks for the line and shows it.
+void StopWithAdvertFault(const char* message) {
+  advertFault = message;
+  __builtin_trap();
+}
+
+const char* AdvertFaultMessage() { return advertFault; }

@@ -14,12 +14,12 @@ static HANDLE StandardHandle(DWORD which) {
   return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
-static void WriteTo(DWORD which, const char* text, uint32_t length) {
+static bool WriteTo(DWORD which, const char* text, uint32_t length) {
   HANDLE handle = StandardHandle(which);
   DWORD written = 0;
-  if (handle != nullptr) WriteFile(handle, text, length, &written, nullptr);
+  return handle != nullptr && WriteFile(handle, text, length, &written, nullptr) && written == length;
 }
 
-void WriteToStandardOutput(const char* text, uint32_t length) { WriteTo(STD_OUTPUT_HANDLE, text, length); }
+bool WriteToStandardOutput(const char* text, uint32_t length) { return WriteTo(STD_OUTPUT_HANDLE, text, length); }
 
-void WriteToStandardError(const char* text, uint32_t length) { WriteTo(STD_ERROR_HANDLE, text, length); }
+bool WriteToStandardError(const char* text, uint32_t length) { return WriteTo(STD_ERROR_HANDLE, text, length); }

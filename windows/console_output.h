@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // Writes the bytes where standard output goes; nowhere if it goes nowhere.
-void WriteToStandardOutput(const char* text, uint32_t length);
+// False when there was nowhere to write them.
+bool WriteToStandardOutput(const char* text, uint32_t length);
 
 // The same for standard error.
-void WriteToStandardError(const char* text, uint32_t length);
+bool WriteToStandardError(const char* text, uint32_t length);

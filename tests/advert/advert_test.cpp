@@ -1,6 +1,6 @@
 // The advert converter's verdicts: what it makes of good files, and the
 // message, naming file and line, for each kind of bad one.
-#include "tools/advert/advert.h"
+#include "converter/advert.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <functional>
 
-#include "tools/advert/code_page.h"
+#include "converter/code_page.h"
 
 static std::vector<std::string> Lines(const std::string& text, AdvertReport& report) {
   return ReadTextLines(text, "ad/lines.txt", report);
@@ -46,6 +46,8 @@ TEST(AdvertLines, GoodFilesBecomeFontCodes) {
        {Codes({0x81, 0xA4, 0x8F, 0xE0, 0xE1})}},
       {"picture symbols", "\xE2\x98\xBA\xE2\x99\xA5\xE2\x86\x92", {Codes({0x01, 0x03, 0x1A})}},
       {"29 characters, two bytes each", Repeated("\xC3\xA9", 29), {std::string(29, static_cast<char>(0x82))}},
+      {"a letter and a combining accent as the letter with it", "cafe\xCC\x81 N\xCC\x83 A\xCC\x8A",
+       {Codes({'c', 'a', 'f', 0x82, ' ', 0xA5, ' ', 0x8F})}},
   };
   for (const Case& c : cases) {
     AdvertReport report;
@@ -63,6 +65,7 @@ TEST(AdvertLines, BadFilesNameTheFileTheLineAndTheFault) {
       {"ok\n" + std::string(30, 'x') + "\n", "ad/lines.txt:2: the line is 30 characters long; the reveal lights 29 at most"},
       {"price 5\xE2\x82\xAC", "ad/lines.txt:1:8: the font has no glyph for '\xE2\x82\xAC' (U+20AC)"},
       {"a\tb", "ad/lines.txt:1:2: the font has no glyph for U+0009"},
+      {"x\xCC\x81", "ad/lines.txt:1:2: the font has no glyph for '\xCC\x81' (U+0301)"},
       {"x\n\xFFy", "ad/lines.txt:2:1: byte 0xFF is not UTF-8; save the file as UTF-8"},
       {"\xC3", "ad/lines.txt:1:1: byte 0xC3 is not UTF-8; save the file as UTF-8"},
       {"\xC0\xAF", "ad/lines.txt:1:1: byte 0xC0 is not UTF-8; save the file as UTF-8"},
@@ -248,9 +251,10 @@ TEST(AdvertColours, BadLinesNameTheirLine) {
   };
   const Case cases[] = {
       {"glow #000000 #FFFFFF", "ad/colours.txt:1: 'glow' is not a ramp; the ramps are backdrop, light and white"},
-      {"white #FFF #000000", "ad/colours.txt:1: a ramp is its name and two colours, the first and last entry: white #RRGGBB #RRGGBB"},
+      {"white #FFF #000000", "ad/colours.txt:1:7: '#FFF' is not a colour: write # and six hex digits, #RRGGBB"},
+      {"backdrop  #102030 #3060CG", "ad/colours.txt:1:19: '#3060CG' is not a colour: write # and six hex digits, #RRGGBB"},
       {"light #000000", "ad/colours.txt:1: a ramp is its name and two colours, the first and last entry: light #RRGGBB #RRGGBB"},
-      {"light #000000 #GG0000", "ad/colours.txt:1: a ramp is its name and two colours, the first and last entry: light #RRGGBB #RRGGBB"},
+      {"light #000000 GG0000", "ad/colours.txt:1:15: 'GG0000' is not a colour: write # and six hex digits, #RRGGBB"},
       {"light #000000 #FFFFFF #FFFFFF", "ad/colours.txt:1: a ramp is its name and two colours, the first and last entry: light #RRGGBB #RRGGBB"},
       {"white #000000 #FFFFFF\nwhite #000000 #FFFFFF", "ad/colours.txt:2: the white ramp is given twice"},
   };
@@ -274,11 +278,68 @@ TEST(AdvertFolder, MissingFilesAreNamed) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(AdvertData, LinesBecomeLiteralsThatKeepEveryCode) {
-  Advert advert;
-  advert.lines = {"plain", Codes({0x82, '1', '"', '\\', '?', 0xBA})};
-  const std::string header = LinesHeader(advert);
-  EXPECT_NE(header.find("    \"plain\",\n"), std::string::npos) << header;
-  // A hex escape closes its literal, so the digit after it stays a character.
-  EXPECT_NE(header.find("    \"\\x82\" \"1\\x22\" \"\\x5C\" \"\\x3F\" \"\\xBA\" \"\",\n"), std::string::npos) << header;
+TEST(AdvertLines, TrailingSpacesAreWarnedOf) {
+  AdvertReport report;
+  EXPECT_EQ(Lines(" lead\nend  \nend \r\n   \n", report), (std::vector<std::string>{" lead", "end  ", "end ", "   "}));
+  EXPECT_TRUE(report.errors.empty());
+  EXPECT_EQ(report.warnings, (std::vector<std::string>{
+                                 "ad/lines.txt:2: the line ends in 2 spaces, which flash as letters with nothing to show",
+                                 "ad/lines.txt:3: the line ends in 1 space, which flash as letters with nothing to show"}));
+}
+
+TEST(AdvertLines, WorkOnAFileFarFromAnAdvertStaysBounded) {
+  // Lines past the limit are counted, not read; faults past twenty are
+  // counted, not listed.
+  AdvertReport many;
+  EXPECT_EQ(Lines(Repeated("\t\n", 100000), many).size(), 64u);
+  ASSERT_EQ(many.errors.size(), 22u) << many.errors.back();
+  EXPECT_EQ(many.errors[19], "ad/lines.txt:20:1: the font has no glyph for U+0009");
+  EXPECT_EQ(many.errors[20], "ad/lines.txt: and 44 more faults like these");
+  EXPECT_EQ(many.errors[21].rfind("ad/lines.txt: 100000 lines; an advert has 64 at most", 0), 0u);
+  AdvertReport tabs;
+  Lines(std::string(1000000, '\t'), tabs);
+  ASSERT_EQ(tabs.errors.size(), 21u);
+  EXPECT_EQ(tabs.errors[20], "ad/lines.txt: and 999980 more faults like these");
+}
+
+TEST(AdvertColours, LettersTooCloseToTheBackdropAreWarnedOf) {
+  struct Case {
+    const char* text;
+    const char* warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"# the intro's own colours\n", ""},
+      {"light #FFFFFF #FFFFFF", ""},
+      {"light #102018 #FFFFFF",
+       "ad/colours.txt:1: the letters (the light ramp's first colour, #102018) stand out from the backdrop behind "
+       "them (#14241C) at a contrast of 1.0:1 only; 3:1 or more reads well"},
+      {"\nbackdrop #808080 #FFFFFF",
+       "ad/colours.txt:2: the letters (the light ramp's first colour, #828A92) stand out from the backdrop behind "
+       "them (#969696) at a contrast of 1.2:1 only; 3:1 or more reads well"},
+  };
+  for (const Case& c : cases) {
+    Advert advert;
+    advert.palette = DefaultPalette();
+    AdvertReport report;
+    CheckLetterContrast(advert, "ad/colours.txt", ReadColours(c.text, "ad/colours.txt", advert, report), report);
+    EXPECT_TRUE(report.errors.empty()) << c.text;
+    EXPECT_EQ(report.warnings, std::string(c.warning).empty() ? std::vector<std::string>{}
+                                                              : std::vector<std::string>{c.warning})
+        << c.text;
+  }
+}
+
+TEST(AdvertFolder, TwoLogosOrAHugeFileAreRefused) {
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "two_logos";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "lines.txt") << std::string(2 << 20, 'x');
+  std::ofstream(folder / "logo.png") << "a picture";
+  std::ofstream(folder / "logo.txt") << "a drawing";
+  AdvertReport report;
+  ReadAdvert(folder.string(), report);
+  const std::string dir = folder.string();
+  EXPECT_EQ(report.errors, (std::vector<std::string>{
+                               dir + "/lines.txt: the file is 2097152 bytes; an advert's files are a few KiB, 1 MiB at most",
+                               dir + "/logo.png and " + dir + "/logo.txt: both are there; an advert has one logo: keep the one you mean"}));
+  std::filesystem::remove_all(folder);
 }

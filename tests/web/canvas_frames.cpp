@@ -1,6 +1,7 @@
-// kettlebarn-canvas-frames DIR FRAME...
+// kettlebarn-canvas-frames [--advert ADVERT] DIR FRAME...
 //
-// Writes the given frames of a fresh headless run to DIR/frame-N.rgba as a
+// Writes the given frames of a fresh headless run (of the advert in folder
+// ADVERT where given) to DIR/frame-N.rgba as a
 // canvas shows them: 320 × 200 pixels, each red, green, blue and 255, the
 // palette widened as every host widens it. The browser tests compare the web
 // page with these.
@@ -9,14 +10,17 @@
 #include <set>
 #include <string>
 
+#include "converter/advert_option.h"
 #include "main/intro.h"
 #include "headless/headless.h"
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: kettlebarn-canvas-frames DIR FRAME...\n");
+  const AdvertOption advert = TakeAdvertOption(argc, argv);
+  if (argc < 3 || advert.error != nullptr) {
+    std::fprintf(stderr, "usage: kettlebarn-canvas-frames [--advert ADVERT] DIR FRAME...\n");
     return 2;
   }
+  if (advert.folder != nullptr && !UseAdvertFolder(advert.folder)) return 2;
   const std::string directory = argv[1];
   std::set<uint32_t> wanted;
   for (int i = 2; i < argc; ++i) wanted.insert(static_cast<uint32_t>(std::strtoul(argv[i], nullptr, 10)));

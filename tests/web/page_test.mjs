@@ -4,15 +4,15 @@
 //   KETTLEBARN_TEST_PAGE       the tests' build of it, with test_hook.js in it
 //   KETTLEBARN_CANVAS_FRAMES   the tool that writes native frames as canvas pixels
 //   KETTLEBARN_INTRO_FACTS     the tool that prints the intro's figures
-//   KETTLEBARN_ADVERT_LINES    the advert's lines.txt the page was built from
-//   KETTLEBARN_WEB_DIR, KETTLEBARN_WEB_MODULE, CMAKE_COMMAND
+//   KETTLEBARN_ADVERT_DIR      the advert folder the page was built from
+//   KETTLEBARN_ADVERT_TOOL     kettlebarn-advert, which re-brands a page
 //                              what a page for another advert is made with
 // Tests that need window.kettlebarnTest open the test page; the others open
 // the shipped page, which must have no such hook.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -431,7 +431,7 @@ describe("kettlebarn.html", () => {
       await shown(page);
       const [role, label] = await labelOf(page);
       assert.equal(role, "img");
-      assertLabelled(label, readFileSync(process.env.KETTLEBARN_ADVERT_LINES, "utf8"));
+      assertLabelled(label, readFileSync(join(process.env.KETTLEBARN_ADVERT_DIR, "lines.txt"), "utf8"));
       assert.ok(await page.getByRole("img", { name: label }).isVisible());
       await closePage(page);
     });
@@ -439,24 +439,78 @@ describe("kettlebarn.html", () => {
     await t.test("another advert, with characters HTML gives a meaning", async () => {
       const directory = mkdtempSync(join(tmpdir(), "kettlebarn-label-"));
       try {
-        const linesText = '\uFEFFChez "Zoé" <b>\r\n\r\n  R&D; 9600 &amp; up  \r\n   \r\nsysop: ñandú\r\n';
-        const lines = join(directory, "lines.txt"), made = join(directory, "page.html");
-        writeFileSync(lines, linesText);
-        const web = process.env.KETTLEBARN_WEB_DIR;
-        execFileSync(process.env.CMAKE_COMMAND, [`-DTEMPLATE=${web}/kettlebarn.html`,
-          `-DMODULE=${process.env.KETTLEBARN_WEB_MODULE}`, `-DLINES=${lines}`, `-DPAGE=${made}`,
-          "-P", `${web}/make_page.cmake`]);
+        const linesText = '\uFEFFChez "Zoé" <b>\r\n\r\n  R&D; 9600 &amp; up\r\n\r\nsysop: ñandú\r\n';
+        const made = join(directory, "page.html");
+        writeFileSync(join(directory, "lines.txt"), linesText);
+        for (const logo of ["logo.png", "logo.txt"]) {
+          const shipped = join(process.env.KETTLEBARN_ADVERT_DIR, logo);
+          if (existsSync(shipped)) copyFileSync(shipped, join(directory, logo));
+        }
+        copyFileSync(process.env.KETTLEBARN_PAGE, made);
+        execFileSync(process.env.KETTLEBARN_ADVERT_TOOL, ["rebrand", directory, made]);
         const page = await openPage({ url: pathToFileURL(made).href });
         await shown(page);
         const [role, label] = await labelOf(page);
         assert.equal(role, "img");
         assertLabelled(label, linesText);
+        // The title is the board's name, also before the page runs.
+        assert.equal(await page.title(), 'Chez "Zoé" <b>');
+        assert.match(readFileSync(made, "utf8"), /<title>Chez &quot;Zoé&quot; &lt;b&gt;<\/title>/);
         assert.deepEqual(page.problems, []);
         await closePage(page);
       } finally {
         rmSync(directory, { recursive: true, force: true });
       }
     });
+  });
+
+  test("re-branded, plays each advert exactly as the native core composes it", async t => {
+    for (const advert of process.env.KETTLEBARN_TEST_ADVERTS.split(":")) {
+      await t.test(advert, async () => {
+        const directory = mkdtempSync(join(tmpdir(), "kettlebarn-rebranded-"));
+        try {
+          const facts = JSON.parse(execFileSync(process.env.KETTLEBARN_INTRO_FACTS, ["--advert", advert], { encoding: "utf8" }));
+          const frames = [0, 40, 1000, facts.firstLineWholeFrame, facts.framesInFirstCycle - 1];
+          execFileSync(framesTool, ["--advert", advert, directory, ...frames.map(String)]);
+          const made = join(directory, "page.html");
+          copyFileSync(testPagePath, made);
+          execFileSync(process.env.KETTLEBARN_ADVERT_TOOL, ["rebrand", advert, made]);
+          const page = await openPage({ url: pathToFileURL(made).href });
+          await page.waitForFunction(() => window.kettlebarnTest?.running());
+          for (const frame of frames) {
+            await page.evaluate(n => window.kettlebarnTest.runTo(n), frame);
+            assertSamePicture(await canvasPixels(page), readFileSync(join(directory, `frame-${frame}.rgba`)),
+              `frame ${frame}`);
+          }
+          assert.deepEqual(page.problems, []);
+          await closePage(page);
+        } finally {
+          rmSync(directory, { recursive: true, force: true });
+        }
+      });
+    }
+  });
+
+  test("with a damaged advert block says what is wrong and draws nothing", async t => {
+    const directory = mkdtempSync(join(tmpdir(), "kettlebarn-damaged-"));
+    try {
+      const faults = { tag: "missing", version: "version", size: "sizes", checksum: "checksum", limits: "limits" };
+      for (const [fault, word] of Object.entries(faults)) {
+        await t.test(fault, async () => {
+          const made = join(directory, `${fault}.html`);
+          execFileSync(process.env.KETTLEBARN_DAMAGE_TOOL, [pagePath, made, fault]);
+          const page = await openPage({ url: pathToFileURL(made).href });
+          const message = page.locator("p");
+          await message.filter({ hasText: word }).waitFor({ timeout: 10000 });
+          assert.match(await message.textContent(), new RegExp(`^kettlebarn: the advert block .*${word}`));
+          assert.equal(await page.locator("canvas").isVisible(), false);
+          assert.deepEqual(page.problems, []);
+          await closePage(page);
+        });
+      }
+    } finally {
+      rmSync(directory, { recursive: true, force: true });
+    }
   });
 
   test("a double click or F switches full screen on and off", async () => {

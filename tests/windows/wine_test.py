@@ -9,6 +9,7 @@ temporary folder. Exits 77 (skipped) where Wine is not installed.
 
     wine_test.py BUILD_WINDOWS_DIR PATH_TO_INTRO_FACTS FRAME_DUMP_CHECK TEST_NAME...
 """
+import json
 import os
 import shutil
 import subprocess
@@ -168,11 +169,55 @@ def test_frames_equal_native_frames():
         expect(check.returncode == 0, "the pages differ from the native frames")
 
 
+def test_rebranded_frames_equal_native_frames():
+    """The frame-dump variant re-branded with each test advert, against the
+    native frames of that advert (KETTLEBARN_ADVERT_TOOL re-brands,
+    KETTLEBARN_TEST_ADVERTS lists the folders)."""
+    tool = os.environ["KETTLEBARN_ADVERT_TOOL"]
+    with WineSession() as session:
+        for advert in os.environ["KETTLEBARN_TEST_ADVERTS"].split(os.pathsep):
+            facts = json.loads(subprocess.run([FACTS_PROGRAM, "--advert", advert], capture_output=True,
+                                              check=True).stdout)
+            cycle = facts["framesInFirstCycle"]
+            frames = [str(f) for f in sorted({0, 1, 40, 1000, facts["firstLineWholeFrame"], cycle - 1, cycle})]
+            with tempfile.TemporaryDirectory() as work:
+                program = os.path.join(work, "kettlebarn-frames.exe")
+                shutil.copy(os.path.join(BUILD, "kettlebarn-frames.exe"), program)
+                subprocess.run([tool, "rebrand", advert, program], check=True, capture_output=True)
+                result = subprocess.run([WINE, program] + frames, env=session.env, cwd=work, capture_output=True,
+                                        timeout=300)
+                expect(result.returncode == 0, "%s: the frame-dump program ended with status %d"
+                       % (advert, result.returncode))
+                check = subprocess.run([FRAME_CHECK, "--advert", advert, work] + frames, capture_output=True,
+                                       text=True)
+                print(check.stdout, end="")
+                expect(check.returncode == 0, "%s: the pages differ from the native frames" % advert)
+
+
+def test_damaged_advert():
+    """kettlebarn.exe whose advert block fails each check in turn: one line
+    on standard output naming it, status 3, no window."""
+    damage = os.environ["KETTLEBARN_DAMAGE_TOOL"]
+    faults = {"tag": b"missing", "version": b"version", "size": b"sizes", "checksum": b"checksum", "limits": b"limits"}
+    with WineSession() as session, tempfile.TemporaryDirectory() as work:
+        for fault, word in faults.items():
+            program = os.path.join(work, fault + ".exe")
+            subprocess.run([damage, os.path.join(BUILD, "kettlebarn.exe"), program, fault], check=True)
+            result = desk.run([WINE, program], session.env, timeout=60)
+            print(fault + ":", result.stdout.decode(errors="replace").strip())
+            expect(result.returncode == 3, "%s: status %d, not 3" % (fault, result.returncode))
+            lines = result.stdout.split(b"\r\n")
+            expect(len(lines) == 2 and lines[1] == b"" and lines[0].startswith(b"kettlebarn: the advert block ")
+                   and word in lines[0], "%s: standard output %r" % (fault, result.stdout))
+
+
 TESTS = {
     "full_screen_window_and_escape": test_full_screen_window_and_escape,
     "closing_the_window": test_closing_the_window,
     "failed_page_requests": test_failed_page_requests,
     "frames_equal_native_frames": test_frames_equal_native_frames,
+    "rebranded_frames_equal_native_frames": test_rebranded_frames_equal_native_frames,
+    "damaged_advert": test_damaged_advert,
 }
 
 

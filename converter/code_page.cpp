@@ -1,4 +1,4 @@
-#include "tools/advert/code_page.h"
+#include "converter/code_page.h"
 
 // Codes 1 to 31 and 127 to 255 as Unicode; 32 to 126 are ASCII.
 static constexpr char32_t LowCodes[32] = {
@@ -39,4 +39,29 @@ uint8_t FontCodeOf(char32_t character) {
     if (alias.character == character) return alias.code;
   }
   return 0;
+}
+
+char32_t UnicodeOfFontCode(uint8_t code) {
+  if (code == 0) return U' ';
+  if (code < 32) return LowCodes[code];
+  if (code < 127) return code;
+  return HighCodes[code - 127];
+}
+
+std::string FontCodesAsUtf8(const std::string& codes) {
+  std::string out;
+  for (char c : codes) {
+    const char32_t u = UnicodeOfFontCode(static_cast<uint8_t>(c));
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | u >> 6);
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | u >> 12);
+      out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
 }

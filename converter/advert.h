@@ -5,8 +5,8 @@
 //   logo.txt     or the logo as 50 rows of 320 '.' (ground) and '#' (logo)
 //   colours.txt  the palette's ramps (optional)
 //
-// Read by kettlebarn-advert when the program is built; its tests check the
-// verdicts directly.
+// Read when a program is built, by the programs' --advert option, by the
+// exporter and by kettlebarn-advert; its tests check the verdicts directly.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -31,6 +31,10 @@ struct AdvertReport {
   std::vector<std::string> warnings;
 };
 
+// Prints the report's warnings (marked so) and faults to standard error, one
+// a line.
+void PrintAdvertReport(const AdvertReport& report);
+
 // Reads the advert in `folder`.
 Advert ReadAdvert(const std::string& folder, AdvertReport& report);
 
@@ -39,7 +43,19 @@ Advert ReadAdvert(const std::string& folder, AdvertReport& report);
 std::vector<std::string> ReadTextLines(const std::string& text, const std::string& name, AdvertReport& report);
 void ReadLogoText(const std::string& text, const std::string& name, Advert& advert, AdvertReport& report);
 void ReadLogoPng(const std::string& path, Advert& advert, AdvertReport& report);
-void ReadColours(const std::string& text, const std::string& name, Advert& advert, AdvertReport& report);
+// Which line of colours.txt gave each ramp, 0 for none.
+struct ColourLines {
+  int backdrop = 0, light = 0, white = 0;
+};
+ColourLines ReadColours(const std::string& text, const std::string& name, Advert& advert, AdvertReport& report);
+
+// The contrast, as the web's accessibility rules reckon it, below which the
+// letters are hard to tell from the backdrop.
+constexpr double LeastLetterContrast = 3.0;
+
+// Warns, at the line of colours.txt that set it, of letters too close in
+// brightness to the backdrop behind them.
+void CheckLetterContrast(const Advert& advert, const std::string& name, const ColourLines& given, AdvertReport& report);
 
 // The intro's own ramps, for ramps the advert leaves out.
 std::array<uint8_t, RampCount * RampLength * 3> DefaultPalette();
@@ -47,8 +63,3 @@ std::array<uint8_t, RampCount * RampLength * 3> DefaultPalette();
 // Warns of logo pixels that the backdrop does not show as a smeared logo.
 void CheckLogoPlacement(const Advert& advert, const std::string& name, AdvertReport& report);
 
-// The C++ the core is compiled with: advert/lines.h, advert/logo.inc and
-// advert/palette.h.
-std::string LinesHeader(const Advert& advert);
-std::string LogoInclude(const Advert& advert);
-std::string PaletteHeader(const Advert& advert);
