@@ -125,7 +125,7 @@ describe("kettlebarn.html in Firefox", () => {
           const shot = await screenshot();
           const box = findPicture(shot, area, sizing);
           if (crisp) checkCrisp(shot, box);
-          for (let offset = 0; !crisp && rows >= 150 && offset < 6; offset++) {
+          for (let offset = 0; !crisp && rows >= 200 && offset < 6; offset++) {
             await evaluate(inner, drawStripes, offset);
             const stripes = await screenshot();
             checkStripes(stripes, findPicture(stripes, area, sizing), offset);

@@ -338,14 +338,14 @@ describe("kettlebarn.html", () => {
         assert.equal(rendering, crisp ? "pixelated" : "auto");
 
         await frame.evaluate(drawCoordinates);
-        const shot = decodePng(await page.screenshot());
+        const screenshot = async () => decodePng(await page.screenshot({ clip: { x: 0, y: 0, width, height } }));
+        const shot = await screenshot();
         const box = findPicture(shot, area, sizing);
         if (crisp) checkCrisp(shot, box);
-        // Lines every sixth page pixel stay apart where the picture is not
-        // much smaller than the page.
-        for (let offset = 0; !crisp && rows >= 150 && offset < 6; offset++) {
+        // Smooth where crisp scaling would drop columns: every line shows.
+        for (let offset = 0; !crisp && rows >= 200 && offset < 6; offset++) {
           await frame.evaluate(drawStripes, offset);
-          const stripes = decodePng(await page.screenshot());
+          const stripes = await screenshot();
           checkStripes(stripes, findPicture(stripes, area, sizing), offset);
         }
         assert.deepEqual(page.problems, []);

@@ -86,22 +86,38 @@ export function decodePng(png) {
   }
   const stride = width * channels, raw = inflateSync(Buffer.concat(compressed));
   const pixels = Buffer.alloc(width * height * 4, 255);
-  let above = Buffer.alloc(stride);
+  let above = new Uint8Array(stride);
   for (let y = 0; y < height; y++) {
     const filter = raw[y * (stride + 1)];
-    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    const line = new Uint8Array(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
     for (let i = 0; i < stride; i++) {
       const a = i >= channels ? line[i - channels] : 0, b = above[i], c = i >= channels ? above[i - channels] : 0;
-      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-      line[i] += [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      let predicted = 0;
+      if (filter == 1) predicted = a;
+      else if (filter == 2) predicted = b;
+      else if (filter == 3) predicted = (a + b) >> 1;
+      else if (filter == 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] += predicted;
     }
-    for (let x = 0; x < width; x++) line.copy(pixels, (y * width + x) * 4, x * channels, x * channels + 3);
+    for (let x = 0, at = y * width * 4; x < width; x++, at += 4) {
+      pixels[at] = line[x * channels];
+      pixels[at + 1] = line[x * channels + 1];
+      pixels[at + 2] = line[x * channels + 2];
+    }
     above = line;
   }
   return { width, height, pixels };
 }
 
-const pixelAt = (shot, x, y) => shot.pixels.subarray((y * shot.width + x) * 4, (y * shot.width + x) * 4 + 3);
+// Red, green and blue of a screenshot's pixel.
+const red = (shot, x, y) => shot.pixels[(y * shot.width + x) * 4];
+const green = (shot, x, y) => shot.pixels[(y * shot.width + x) * 4 + 1];
+const blue = (shot, x, y) => shot.pixels[(y * shot.width + x) * 4 + 2];
+// The page column a pixel of drawCoordinates shows.
+const column = (shot, x, y) => red(shot, x, y) + (blue(shot, x, y) == 191 ? 256 : 0);
 
 // The picture in a screenshot, within `area` (the page's or the iframe's box
 // in device pixels): a solid box of the pattern's blue on black, of the size
@@ -110,7 +126,7 @@ export function findPicture(shot, area, { rows }) {
   let left = Infinity, right = -1, top = Infinity, bottom = -1;
   for (let y = area.top; y < area.top + area.height; y++) {
     for (let x = area.left; x < area.left + area.width; x++) {
-      if (pixelAt(shot, x, y)[2] == 0) continue;
+      if (blue(shot, x, y) == 0) continue;
       [left, right, top, bottom] = [Math.min(left, x), Math.max(right, x + 1), Math.min(top, y), Math.max(bottom, y + 1)];
     }
   }
@@ -123,9 +139,13 @@ export function findPicture(shot, area, { rows }) {
     `the picture is not centred: margins ${margins}`);
   for (let y = area.top; y < area.top + area.height; y++) {
     for (let x = area.left; x < area.left + area.width; x++) {
-      const inside = x >= left && x < right && y >= top && y < bottom, [red, green, blue] = pixelAt(shot, x, y);
-      if (inside) assert.ok(blue >= 128, `a pixel at the picture's edge is blended: x ${x}, y ${y}, blue ${blue}`);
-      else assert.ok(red + green + blue == 0, `the bar is not black at x ${x}, y ${y}`);
+      const inside = x >= left && x < right && y >= top && y < bottom;
+      if (inside && blue(shot, x, y) < 128) {
+        assert.fail(`a pixel at the picture's edge is blended: x ${x}, y ${y}, blue ${blue(shot, x, y)}`);
+      }
+      if (!inside && red(shot, x, y) + green(shot, x, y) + blue(shot, x, y) != 0) {
+        assert.fail(`the bar is not black at x ${x}, y ${y}`);
+      }
     }
   }
   return box;
@@ -139,10 +159,7 @@ export function checkCrisp(shot, box) {
   const rowHeight = box.height / 200;
   assert.ok(Number.isInteger(rowHeight), `${box.height} device rows for 200 page rows`);
   const columnOf = [];
-  for (let x = 0; x < box.width; x++) {
-    const [red, , blue] = pixelAt(shot, box.left + x, box.top);
-    columnOf.push(red + (blue == 191 ? 256 : 0));
-  }
+  for (let x = 0; x < box.width; x++) columnOf.push(column(shot, box.left + x, box.top));
   const widths = new Array(320).fill(0);
   columnOf.forEach((column, x) => {
     assert.ok(column == (x == 0 ? 0 : columnOf[x - 1]) || column == columnOf[x - 1] + 1,
@@ -154,10 +171,10 @@ export function checkCrisp(shot, box) {
   for (let y = 0; y < box.height; y++) {
     const row = Math.floor(y / rowHeight);
     for (let x = 0; x < box.width; x++) {
-      const [red, green, blue] = pixelAt(shot, box.left + x, box.top + y);
-      if (green != row || red + (blue == 191 ? 256 : 0) != columnOf[x]) {
-        assert.fail(`device pixel x ${x}, y ${y} of the picture shows page pixel ${red + (blue == 191 ? 256 : 0)}, ` +
-          `${green}, not ${columnOf[x]}, ${row}`);
+      const [shownColumn, shownRow] = [column(shot, box.left + x, box.top + y), green(shot, box.left + x, box.top + y)];
+      if (shownRow != row || shownColumn != columnOf[x]) {
+        assert.fail(`device pixel x ${x}, y ${y} of the picture shows page pixel ${shownColumn}, ${shownRow}, ` +
+          `not ${columnOf[x]}, ${row}`);
       }
     }
   }
@@ -170,8 +187,8 @@ export function checkCrisp(shot, box) {
 export function checkStripes(shot, box, offset) {
   const lines = values => values.reduce(([count, lit], value) => [count + (value > 48 && !lit ? 1 : 0), value > 48], [0, false])[0];
   const across = [], down = [];
-  for (let x = 0; x < box.width; x++) across.push(pixelAt(shot, box.left + x, box.top + (box.height >> 1))[0]);
-  for (let y = 0; y < box.height; y++) down.push(pixelAt(shot, box.left + (box.width >> 1), box.top + y)[1]);
+  for (let x = 0; x < box.width; x++) across.push(red(shot, box.left + x, box.top + (box.height >> 1)));
+  for (let y = 0; y < box.height; y++) down.push(green(shot, box.left + (box.width >> 1), box.top + y));
   assert.equal(lines(across), Math.ceil((320 - offset) / 6), `red columns from ${offset}, every sixth`);
   assert.equal(lines(down), Math.ceil((200 - offset) / 6), `green rows from ${offset}, every sixth`);
 }
