@@ -12,28 +12,86 @@
 // logo are a few KiB at most.
 constexpr size_t LargestAdvertFile = 1 << 20;
 
+// libpng reports a fault by a jump; its message is kept for the report.
+static void OnPngError(png_structp png, png_const_charp message) {
+  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+  png_longjmp(png, 1);
+}
+
+static void OnPngWarning(png_structp, png_const_charp) {}
+
+// Decodes a PNG of the logo's size into 8-bit red, green, blue and alpha,
+// row by row: every bit depth, colour type and interlacing, read through
+// libpng's own transforms (its simplified reader gets 16-bit interlaced
+// pictures wrong). A picture of another size is left undecoded: true with
+// its size. False, and `error`, when it cannot be read.
+// What the decoding fills lives outside the function that jumps: locals
+// changed after setjmp are not to be trusted after the jump back.
+struct PngPixels {
+  std::vector<uint8_t> rgba;
+  std::vector<png_bytep> rows;
+};
+
+static bool DecodePng(FILE* file, PngPixels& pixels, png_uint_32& width, png_uint_32& height, std::string& error) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    error = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  width = png_get_image_width(png, info);
+  height = png_get_image_height(png, info);
+  if (width != static_cast<png_uint_32>(LogoWidth) || height != static_cast<png_uint_32>(LogoHeight)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+  }
+  png_set_expand(png);
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  pixels.rgba.resize(static_cast<size_t>(width) * height * 4);
+  for (png_uint_32 y = 0; y < height; ++y) pixels.rows.push_back(&pixels.rgba[static_cast<size_t>(y) * width * 4]);
+  png_read_image(png, pixels.rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
 void ReadLogoPng(const std::string& path, Advert& advert, AdvertReport& report) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    Error(report, path, std::string("cannot be read as a PNG picture: ") + image.message);
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    Error(report, path, "cannot be read");
     return;
   }
-  if (image.width != static_cast<png_uint_32>(LogoWidth) || image.height != static_cast<png_uint_32>(LogoHeight)) {
+  png_uint_32 width = 0, height = 0;
+  std::string error;
+  PngPixels pixels;
+  const bool decoded = DecodePng(file, pixels, width, height, error);
+  std::fclose(file);
+  if (!decoded) {
+    Error(report, path, "cannot be read as a PNG picture: " + error);
+    return;
+  }
+  if (width != static_cast<png_uint_32>(LogoWidth) || height != static_cast<png_uint_32>(LogoHeight)) {
     Error(report, path,
-          "the picture is " + std::to_string(image.width) + " × " + std::to_string(image.height) +
-              "; a logo is " + std::to_string(LogoWidth) + " × " + std::to_string(LogoHeight));
-    png_image_free(&image);
+          "the picture is " + std::to_string(width) + " × " + std::to_string(height) + "; a logo is " +
+              std::to_string(LogoWidth) + " × " + std::to_string(LogoHeight));
     return;
   }
   // Transparent parts count as black, as they would show on the dark backdrop.
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  const png_color black{0, 0, 0};
-  if (!png_image_finish_read(&image, &black, rgb.data(), 0, nullptr)) {
-    Error(report, path, std::string("cannot be read as a PNG picture: ") + image.message);
-    png_image_free(&image);
-    return;
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+    const unsigned alpha = pixels.rgba[4 * i + 3];
+    for (int c = 0; c < 3; ++c) rgb[3 * i + c] = static_cast<uint8_t>((pixels.rgba[4 * i + c] * alpha + 127) / 255);
   }
   struct Level {
     uint32_t colour;

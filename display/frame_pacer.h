@@ -1,5 +1,6 @@
-// Keeps shown frames at least one period apart on average, for the desktop
-// host whose display may not pace them. Times are ticks of any steady clock.
+// Keeps shown frames at least one period apart on average, for the hosts
+// with a window (desktop, Windows) whose display may not pace them. Times are
+// ticks of any steady clock.
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,7 @@
-// Where the desktop host shows the 320 × 200 page in its output, and the
+// Where a host with a window shows the 320 × 200 page in its output, and the
 // whole-number enlargement that keeps the pixels crisp before the final
-// smooth scale. Called by the SDL screen whenever the output size changes.
+// smooth scale. Called by the desktop and Windows screens whenever the output
+// size changes; the exporter's videos are scaled the same way.
 #pragma once
 
 struct PictureRect {

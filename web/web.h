@@ -23,6 +23,11 @@ void ReportScanCode(uint8_t code);
 // and when the mode changes.
 const uint8_t* PicturePixels();
 
+// The screen as the intro left it: 64000 palette indices, and the palette's
+// 256 entries of 6-bit red, green and blue.
+const uint8_t* ScreenIndices();
+const uint8_t* PaletteComponents();
+
 // The rectangle of the picture that changed since the last call: the page
 // draws only that.
 PixelArea TakeUndrawnArea();

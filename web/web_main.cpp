@@ -46,6 +46,16 @@ EXPORT(kettlebarn_take_changed_area) uint32_t TakeChangedArea() {
          static_cast<uint32_t>(area.columns.first / 8) << 16 | static_cast<uint32_t>(area.columns.end / 8) << 24;
 }
 
+// The screen as palette indices and the palette (6-bit components), for a
+// page that encodes frames itself.
+EXPORT(kettlebarn_screen) const uint8_t* Screen() { return ScreenIndices(); }
+EXPORT(kettlebarn_palette) const uint8_t* PaletteBytes() { return PaletteComponents(); }
+
+// How many frames a cycle of the advert's lines takes once under way, and
+// the frame of the first cycle in which line `index` stands whole.
+EXPORT(kettlebarn_frames_in_cycle) uint32_t CycleFrames() { return FramesInCycle(); }
+EXPORT(kettlebarn_line_whole_frame) uint32_t WholeFrame(uint32_t index) { return LineWholeFrame(index % LinesInCycle()); }
+
 // Frames shown since the start of the run.
 EXPORT(kettlebarn_frames) uint32_t Frames() { return FramesShown(); }
 

@@ -14,6 +14,9 @@ static uint8_t screen[PageSize];
 // The palette already widened to canvas pixels (red first in memory), so
 // showing a frame is one table look-up per pixel.
 static uint32_t colours[256];
+// The palette as set, 6-bit red, green and blue, for pages that encode the
+// screen themselves (the maker page's GIF).
+static uint8_t palette[256 * 3];
 static uint32_t picture[PageSize];
 // The screen as it was last converted, so that a frame converts only the rows
 // that changed; the rows converted since the page last drew the picture.
@@ -66,6 +69,8 @@ void ReportScanCode(uint8_t code) {
 }
 
 const uint8_t* PicturePixels() { return reinterpret_cast<const uint8_t*>(picture); }
+const uint8_t* ScreenIndices() { return screen; }
+const uint8_t* PaletteComponents() { return palette; }
 uint32_t FramesShown() { return framesShown; }
 
 void SetVideoMode(uint8_t mode) {
@@ -75,11 +80,15 @@ void SetVideoMode(uint8_t mode) {
   if (mode == GraphicsMode) {
     __builtin_memset(screen, 0, sizeof screen);
     BuildTrueColourTable(VgaDefaultColours.rgb, PixelOrder::Abgr, colours);
+    __builtin_memcpy(palette, VgaDefaultColours.rgb, sizeof palette);
   }
 }
 
 void SetPalette(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
   colours[index] = TrueColour(red, green, blue, PixelOrder::Abgr);
+  palette[3 * index] = red;
+  palette[3 * index + 1] = green;
+  palette[3 * index + 2] = blue;
   wholePictureStale = true;  // every row showing this entry changes colour
 }
 

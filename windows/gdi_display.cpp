@@ -34,6 +34,7 @@ static HDC pictureDc = nullptr;        // holds pictureBitmap
 static HBITMAP pictureBitmap = nullptr;
 static uint32_t* pictureBits = nullptr;  // the scaled picture, top row first
 static PictureRect picture{};          // where pictureBitmap goes in the window
+static bool hadWineXWindow = false;    // Wine has shown the window as an X window
 static FramePacer pacer;
 static LARGE_INTEGER counterFrequency;
 
@@ -218,6 +219,7 @@ void OpenDisplay() {
   QueryPerformanceFrequency(&counterFrequency);
   timeBeginPeriod(1);  // Sleep to the millisecond, for the pacing
   pacer = FramePacer{};
+  hadWineXWindow = false;
 }
 
 void CloseDisplay() {
@@ -234,6 +236,17 @@ void CloseDisplay() {
 static void PumpMessages() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+// Under Wine the window is shown as an X window, which another X client can
+// destroy outright (xdotool windowclose, a session manager). Wine sends no
+// message then: the window lives on with nothing to show it, and only the
+// property that names its X window goes. That ends the run as closing does.
+// On Windows the property never appears.
+static void NoticeWineXWindowGone() {
+  const bool hasWineXWindow = GetPropW(window, L"__wine_x11_whole_window") != nullptr;
+  if (hadWineXWindow && !hasWineXWindow) CloseWindowToPort();
+  hadWineXWindow = hasWineXWindow;
 }
 
 // Scales the screen page into the picture bitmap; false where there is
@@ -271,6 +284,7 @@ static void WaitForComposition() {
 
 uint8_t ReadScanCode() {
   PumpMessages();
+  if (window != nullptr) NoticeWineXWindowGone();
   return ReadKeyboardPort();
 }
 

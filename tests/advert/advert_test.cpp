@@ -343,3 +343,84 @@ TEST(AdvertFolder, TwoLogosOrAHugeFileAreRefused) {
                                dir + "/logo.png and " + dir + "/logo.txt: both are there; an advert has one logo: keep the one you mean"}));
   std::filesystem::remove_all(folder);
 }
+
+// A two-level picture written in one of PNG's forms through libpng's full
+// writer: `logo` (0 or 1 a pixel) as ground and logo, in the lowest and the
+// highest value of the colour type and depth; with alpha, the ground is
+// transparent.
+static void WritePngAs(const std::string& path, const std::vector<uint8_t>& logo, int colourType, int depth,
+                       bool interlaced) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_set_IHDR(png, info, 320, 50, depth, colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (colourType == PNG_COLOR_TYPE_PALETTE) {
+    png_color entries[2] = {{0x10, 0x20, 0x30}, {0xF0, 0xE0, 0x40}};
+    png_set_PLTE(png, info, entries, 2);
+  }
+  png_write_info(png, info);
+  if (depth == 16) png_set_swap(png);  // rows below are in the machine's order
+  const int channels = colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : colourType == PNG_COLOR_TYPE_RGB ? 3
+                       : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+  const bool alpha = colourType & PNG_COLOR_MASK_ALPHA;
+  const unsigned top = (1u << depth) - 1;
+  // Whole rows of samples of `depth` bits, packed as PNG packs them.
+  std::vector<uint8_t> rows(50 * (320 * channels * depth + 7) / 8 + 50 * 8);
+  const size_t rowBytes = (320 * channels * depth + 7) / 8;
+  std::vector<png_bytep> pointers;
+  for (int y = 0; y < 50; ++y) {
+    uint8_t* row = &rows[y * rowBytes];
+    std::fill(row, row + rowBytes, 0);
+    for (int x = 0; x < 320; ++x) {
+      const bool lit = logo[y * 320 + x];
+      for (int c = 0; c < channels; ++c) {
+        const bool isAlpha = alpha && c == channels - 1;
+        const unsigned sample = colourType == PNG_COLOR_TYPE_PALETTE ? lit : isAlpha ? (lit ? top : 0) : lit ? top : 0;
+        const size_t bit = static_cast<size_t>(x * channels + c) * depth;
+        if (depth == 16) {
+          reinterpret_cast<uint16_t*>(row)[bit / 16] = static_cast<uint16_t>(sample);
+        } else if (depth == 8) {
+          row[bit / 8] = static_cast<uint8_t>(sample);
+        } else {
+          row[bit / 8] |= static_cast<uint8_t>(sample << (8 - depth - bit % 8));
+        }
+      }
+    }
+    pointers.push_back(row);
+  }
+  png_write_image(png, pointers.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+}
+
+TEST_F(LogoPng, EveryFormOfPngGivesTheSameLogo) {
+  std::vector<uint8_t> logo(320 * 50);
+  for (size_t i = 0; i < logo.size(); ++i) logo[i] = (i * 2654435761u >> 13) % 3 == 0;
+  struct Form {
+    int colourType, depth;
+  };
+  const Form forms[] = {
+      {PNG_COLOR_TYPE_GRAY, 1},    {PNG_COLOR_TYPE_GRAY, 2},       {PNG_COLOR_TYPE_GRAY, 4},
+      {PNG_COLOR_TYPE_GRAY, 8},    {PNG_COLOR_TYPE_GRAY, 16},      {PNG_COLOR_TYPE_PALETTE, 1},
+      {PNG_COLOR_TYPE_PALETTE, 2}, {PNG_COLOR_TYPE_PALETTE, 4},    {PNG_COLOR_TYPE_PALETTE, 8},
+      {PNG_COLOR_TYPE_RGB, 8},     {PNG_COLOR_TYPE_RGB, 16},       {PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+      {PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {PNG_COLOR_TYPE_RGB_ALPHA, 8}, {PNG_COLOR_TYPE_RGB_ALPHA, 16},
+  };
+  for (const Form& form : forms) {
+    for (bool interlaced : {false, true}) {
+      const std::string path = (folder_ / "logo.png").string();
+      WritePngAs(path, logo, form.colourType, form.depth, interlaced);
+      Advert advert;
+      AdvertReport report;
+      ReadLogoPng(path, advert, report);
+      const std::string what = "colour type " + std::to_string(form.colourType) + ", " + std::to_string(form.depth) +
+                               " bits" + (interlaced ? ", interlaced" : "");
+      ASSERT_TRUE(report.errors.empty()) << what << ": " << report.errors[0];
+      EXPECT_TRUE(std::equal(logo.begin(), logo.end(), advert.logo.begin())) << what;
+    }
+  }
+}

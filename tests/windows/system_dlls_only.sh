@@ -5,7 +5,7 @@
 #   system_dlls_only.sh kettlebarn.exe
 set -uo pipefail
 exe=$1
-objdump=$(command -v x86_64-w64-mingw32-objdump || command -v objdump)
+objdump=$(command -v i686-w64-mingw32-objdump || command -v objdump)
 imports=$("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
 if [ -z "$imports" ]; then
   echo "no imports found in $exe"

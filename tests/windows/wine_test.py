@@ -2,12 +2,16 @@
 """kettlebarn.exe under Wine, on the desktop test's virtual 16:9 X screen with
 a window manager: the picture full screen at 4:3 between black bars with the
 backdrop's colours where they belong, the cursor hidden over it, the switch to
-a 960 x 720 window, Escape and closing the window ending the run with status
-0; the frame-dump variant's pages against the native frames; and the runtime
-error when a page request fails. Each run has a Wine prefix of its own in a
-temporary folder. Exits 77 (skipped) where Wine is not installed.
+a 960 x 720 window, Escape, closing the window and another X client destroying
+it ending the run with status 0; the frame-dump variant's pages against the
+native frames, also re-branded with other adverts; the runtime error when a
+page request fails; and a damaged advert refused. Each run has a Wine prefix
+of its own in a temporary folder: 64-bit (win64) as on 64-bit Windows, or
+32-bit (win32) as on 32-bit Windows. The programs are 32-bit, so either needs
+Wine's 32-bit loader; exits 77 (skipped) where that, Wine or Xvfb is not
+installed.
 
-    wine_test.py BUILD_WINDOWS_DIR PATH_TO_INTRO_FACTS FRAME_DUMP_CHECK TEST_NAME...
+    wine_test.py BUILD_WINDOWS_DIR PATH_TO_INTRO_FACTS FRAME_DUMP_CHECK win64|win32 TEST_NAME...
 """
 import json
 import os
@@ -21,9 +25,14 @@ WINE = shutil.which("wine")
 if WINE is None or shutil.which("Xvfb") is None:
     print("skipped: Wine or Xvfb is not installed (scripts/setup test installs them)")
     sys.exit(77)
+# Where Debian's wine32 (an i386 package, on a machine with the i386
+# architecture added) puts its loader.
+if not os.access("/usr/lib/wine/wine", os.X_OK):
+    print("skipped: 32-bit Wine is not installed: wine32:i386 (scripts/setup test installs it)")
+    sys.exit(77)
 
-BUILD, FACTS_PROGRAM, FRAME_CHECK = sys.argv[1:4]
-CASES = sys.argv[4:]
+BUILD, FACTS_PROGRAM, FRAME_CHECK, WINE_ARCH = sys.argv[1:5]
+CASES = sys.argv[5:]
 # The desktop test's screen, screenshots and picture checks, for this program.
 sys.argv = [sys.argv[0], os.path.join(BUILD, "kettlebarn.exe"), FACTS_PROGRAM]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -39,7 +48,8 @@ class WineSession(desk.Session):
         self.prefix = tempfile.mkdtemp(prefix="kettlebarn-wine-")
         # No debug channels: Wine's notes would go to the program's standard
         # error. No Mono or Gecko: the prefix is ready in seconds.
-        self.env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.env.update(WINEPREFIX=self.prefix, WINEARCH=WINE_ARCH, WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
         result = desk.run(["wineboot", "--init"], self.env, timeout=120)
         expect(result.returncode == 0, "wineboot failed: %s" % result.stderr.decode(errors="replace"))
         return self
@@ -141,6 +151,15 @@ def test_closing_the_window():
         expect_clean_exit(intro, "the window was closed")
 
 
+def test_window_destroyed_by_another_client():
+    """Another client destroys the program's X window outright (xdotool
+    windowclose, a session manager): the run ends as after a close."""
+    with WineSession() as session:
+        intro, window = session.start_intro()
+        desk.run(["xdotool", "windowclose", window], session.env)
+        expect_clean_exit(intro, "another client destroyed the window")
+
+
 def test_failed_page_requests():
     """The tests' variant whose N-th page request fails: the runtime error
     line exact to the byte, naming the start-up step, and status 203."""
@@ -214,6 +233,7 @@ def test_damaged_advert():
 TESTS = {
     "full_screen_window_and_escape": test_full_screen_window_and_escape,
     "closing_the_window": test_closing_the_window,
+    "window_destroyed_by_another_client": test_window_destroyed_by_another_client,
     "failed_page_requests": test_failed_page_requests,
     "frames_equal_native_frames": test_frames_equal_native_frames,
     "rebranded_frames_equal_native_frames": test_rebranded_frames_equal_native_frames,

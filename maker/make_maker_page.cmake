@@ -1,0 +1,47 @@
+# Writes the maker page: the template with its scripts inlined, and the
+# programs and modules it carries packed into one gzipped, base64 bundle.
+#   cmake -DTEMPLATE=... -DSCRIPTS=a.js|b.js -DFILES=name=path|... -DLINES=... [-DCOLOURS=...]
+#         -DWORK=dir -DPAGE=... -P make_maker_page.cmake
+cmake_minimum_required(VERSION 3.25)
+file(READ ${TEMPLATE} page)
+string(REPLACE "|" ";" SCRIPTS "${SCRIPTS}")
+string(REPLACE "|" ";" FILES "${FILES}")
+
+set(scripts "")
+foreach(script IN LISTS SCRIPTS)
+  file(READ ${script} text)
+  string(APPEND scripts "${text}\n")
+endforeach()
+string(REPLACE "@SCRIPTS@" "${scripts}" page "${page}")
+
+# The bundle: the files one after another, and where each lies in it.
+set(index "")
+set(offset 0)
+set(paths "")
+foreach(entry IN LISTS FILES)
+  string(REPLACE "=" ";" entry "${entry}")
+  list(GET entry 0 name)
+  list(GET entry 1 path)
+  file(SIZE ${path} size)
+  if(index)
+    string(APPEND index ", ")
+  endif()
+  string(APPEND index "\"${name}\": [${offset}, ${size}]")
+  math(EXPR offset "${offset} + ${size}")
+  list(APPEND paths ${path})
+endforeach()
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND cat ${paths} OUTPUT_FILE ${WORK}/bundle COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND gzip -9 -n -c ${WORK}/bundle OUTPUT_FILE ${WORK}/bundle.gz COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND base64 -w 0 ${WORK}/bundle.gz OUTPUT_VARIABLE bundle COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND base64 -w 0 ${LINES} OUTPUT_VARIABLE lines COMMAND_ERROR_IS_FATAL ANY)
+set(colours "")
+if(COLOURS AND EXISTS ${COLOURS})
+  execute_process(COMMAND base64 -w 0 ${COLOURS} OUTPUT_VARIABLE colours COMMAND_ERROR_IS_FATAL ANY)
+endif()
+
+string(REPLACE "@BUNDLE_INDEX@" "{${index}}" page "${page}")
+string(REPLACE "@BUNDLE@" "${bundle}" page "${page}")
+string(REPLACE "@SHIPPED_LINES@" "${lines}" page "${page}")
+string(REPLACE "@SHIPPED_COLOURS@" "${colours}" page "${page}")
+file(WRITE ${PAGE} "${page}")
