@@ -6,8 +6,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import puppeteer from "puppeteer-core";
-import { SizingCases, caseName, checkCrisp, checkStripes, decodePng, drawCoordinates, drawStripes, findPicture,
-  framingPage } from "./picture_sizes.mjs";
+import { SizingCases, caseName, checkSizing, decodePng, framingPage } from "./picture_sizes.mjs";
 
 let browser, server, origin;
 
@@ -38,7 +37,7 @@ describe("kettlebarn.html in Firefox", () => {
   test("shows the whole 4:3 picture centred on black and on whole device pixels, crisp where there is room", async t => {
     for (const sizing of SizingCases) {
       await t.test(caseName(sizing), async () => {
-        const { where, width, height, scale, rows, crisp } = sizing;
+        const { where, width, height, scale } = sizing;
         const page = await browser.newPage();
         try {
           const problems = [];
@@ -49,20 +48,8 @@ describe("kettlebarn.html in Firefox", () => {
           await page.goto(where == "page" ? `${origin}/kettlebarn.html` : `${origin}/frame?width=${width}&height=${height}`);
           const frame = where == "page" ? page.mainFrame() : page.mainFrame().childFrames()[0];
           await frame.waitForFunction(() => document.querySelector("p") == null);
-          const rendering = await frame.evaluate(() => getComputedStyle(document.querySelector("canvas")).imageRendering);
-          assert.equal(rendering, crisp ? "pixelated" : "auto");
-
-          const screenshot = async () => decodePng(Buffer.from(await page.screenshot({ clip: { x: 0, y: 0, width, height } })));
-          const area = { left: 0, top: 0, width: width * scale, height: height * scale };
-          await frame.evaluate(drawCoordinates);
-          const shot = await screenshot();
-          const box = findPicture(shot, area, sizing);
-          if (crisp) checkCrisp(shot, box);
-          for (let offset = 0; !crisp && rows >= 200 && offset < 6; offset++) {
-            await frame.evaluate(drawStripes, offset);
-            const stripes = await screenshot();
-            checkStripes(stripes, findPicture(stripes, area, sizing), offset);
-          }
+          await checkSizing(sizing, (fn, argument) => frame.evaluate(fn, argument),
+            async () => decodePng(Buffer.from(await page.screenshot({ clip: { x: 0, y: 0, width, height } }))));
           assert.deepEqual(problems, []);
         } finally {
           await page.close();

@@ -18,8 +18,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
-import { SizingCases, caseName, checkCrisp, checkStripes, decodePng, drawCoordinates, drawStripes, findPicture,
-  framingPage } from "./picture_sizes.mjs";
+import { SizingCases, caseName, checkSizing, decodePng, framingPage } from "./picture_sizes.mjs";
 
 const pagePath = process.env.KETTLEBARN_PAGE;
 const testPagePath = process.env.KETTLEBARN_TEST_PAGE;
@@ -327,27 +326,14 @@ describe("kettlebarn.html", () => {
     // canvas stay; the iframe stands at the framing page's top left corner.
     for (const sizing of SizingCases) {
       await t.test(caseName(sizing), async () => {
-        const { where, width, height, scale, rows, crisp } = sizing;
+        const { where, width, height, scale } = sizing;
         const page = await openPage({ url: where == "page" ? pageUrl : frameUrl(width, height),
           viewport: where == "page" ? { width, height } : { width: 800, height: 600 }, deviceScaleFactor: scale,
           reducedMotion: "reduce", inBrowser: await browserAt(scale) });
         const frame = where == "page" ? page : await (await page.$("iframe")).contentFrame();
         await shown(frame);
-        const area = { left: 0, top: 0, width: width * scale, height: height * scale };
-        const rendering = await frame.evaluate(() => getComputedStyle(document.querySelector("canvas")).imageRendering);
-        assert.equal(rendering, crisp ? "pixelated" : "auto");
-
-        await frame.evaluate(drawCoordinates);
-        const screenshot = async () => decodePng(await page.screenshot({ clip: { x: 0, y: 0, width, height } }));
-        const shot = await screenshot();
-        const box = findPicture(shot, area, sizing);
-        if (crisp) checkCrisp(shot, box);
-        // Smooth where crisp scaling would drop columns: every line shows.
-        for (let offset = 0; !crisp && rows >= 200 && offset < 6; offset++) {
-          await frame.evaluate(drawStripes, offset);
-          const stripes = await screenshot();
-          checkStripes(stripes, findPicture(stripes, area, sizing), offset);
-        }
+        await checkSizing(sizing, (fn, argument) => frame.evaluate(fn, argument),
+          async () => decodePng(await page.screenshot({ clip: { x: 0, y: 0, width, height } })));
         assert.deepEqual(page.problems, []);
         await closePage(page);
       });

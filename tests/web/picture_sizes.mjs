@@ -47,7 +47,7 @@ export function framingPage({ width, height, allow = null, src = "kettlebarn.htm
 
 // Run in the page, on a stopped or paused intro: each canvas pixel tells
 // where it is, column x in red (and blue, past 255) and row y in green.
-export function drawCoordinates() {
+function drawCoordinates() {
   const context = document.querySelector("canvas").getContext("2d");
   const image = context.createImageData(320, 200);
   for (let y = 0; y < 200; y++) {
@@ -58,7 +58,7 @@ export function drawCoordinates() {
 
 // Run in the page: every sixth column red and every sixth row green, from
 // `offset`, on blue.
-export function drawStripes(offset) {
+function drawStripes(offset) {
   const context = document.querySelector("canvas").getContext("2d");
   const image = context.createImageData(320, 200);
   for (let y = 0; y < 200; y++) {
@@ -122,7 +122,7 @@ const column = (shot, x, y) => red(shot, x, y) + (blue(shot, x, y) == 191 ? 256 
 // The picture in a screenshot, within `area` (the page's or the iframe's box
 // in device pixels): a solid box of the pattern's blue on black, of the size
 // the case asks for, centred to a device pixel. Returns the box.
-export function findPicture(shot, area, { rows }) {
+function findPicture(shot, area, { rows }) {
   let left = Infinity, right = -1, top = Infinity, bottom = -1;
   for (let y = area.top; y < area.top + area.height; y++) {
     for (let x = area.left; x < area.left + area.width; x++) {
@@ -155,7 +155,7 @@ export function findPicture(shot, area, { rows }) {
 // whole number of device rows, every page column at least one device column
 // and all of them within one of each other, and every device pixel showing
 // the page pixel of its row and column.
-export function checkCrisp(shot, box) {
+function checkCrisp(shot, box) {
   const rowHeight = box.height / 200;
   assert.ok(Number.isInteger(rowHeight), `${box.height} device rows for 200 page rows`);
   const columnOf = [];
@@ -184,11 +184,31 @@ export function checkCrisp(shot, box) {
 // middle row as many red lines as the page has red columns, and down its
 // middle column as many green lines as it has green rows, so that none of
 // them dropped out.
-export function checkStripes(shot, box, offset) {
+function checkStripes(shot, box, offset) {
   const lines = values => values.reduce(([count, lit], value) => [count + (value > 48 && !lit ? 1 : 0), value > 48], [0, false])[0];
   const across = [], down = [];
   for (let x = 0; x < box.width; x++) across.push(red(shot, box.left + x, box.top + (box.height >> 1)));
   for (let y = 0; y < box.height; y++) down.push(green(shot, box.left + (box.width >> 1), box.top + y));
   assert.equal(lines(across), Math.ceil((320 - offset) / 6), `red columns from ${offset}, every sixth`);
   assert.equal(lines(down), Math.ceil((200 - offset) / 6), `green rows from ${offset}, every sixth`);
+}
+
+// One case's checks, through the browser's own calls: `evaluate(fn, argument)`
+// runs fn in the page (or in the iframe) where the picture is, and
+// `screenshot()` returns the page's or the iframe's area, decoded.
+export async function checkSizing(sizing, evaluate, screenshot) {
+  const { width, height, scale, rows, crisp } = sizing;
+  const rendering = await evaluate(() => getComputedStyle(document.querySelector("canvas")).imageRendering);
+  assert.equal(rendering, crisp ? "pixelated" : "auto");
+  const area = { left: 0, top: 0, width: width * scale, height: height * scale };
+  await evaluate(drawCoordinates);
+  const shot = await screenshot();
+  const box = findPicture(shot, area, sizing);
+  if (crisp) checkCrisp(shot, box);
+  // Smooth where crisp scaling would drop columns: every line shows.
+  for (let offset = 0; !crisp && rows >= 200 && offset < 6; offset++) {
+    await evaluate(drawStripes, offset);
+    const stripes = await screenshot();
+    checkStripes(stripes, findPicture(stripes, area, sizing), offset);
+  }
 }
