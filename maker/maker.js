@@ -594,6 +594,8 @@
     page: async () => download(rebranded("kettlebarn.html"), "kettlebarn.html", "text/html"),
     dos: async () => download(rebranded("KETTLE.COM"), "KETTLE.COM", "application/octet-stream"),
     windows: async () => download(rebranded("kettlebarn.exe"), "kettlebarn.exe", "application/vnd.microsoft.portable-executable"),
+    // The Windows program is its own screensaver when its name ends in .scr.
+    screensaver: async () => download(rebranded("kettlebarn.exe"), "kettlebarn.scr", "application/octet-stream"),
     zip: async () => download(await makeZip(), "advert.zip", "application/zip"),
     gif: async () => download(await makeGif(), "advert.gif", "image/gif"),
     sheet: async () => download(await makeSheet(), "lines.png", "image/png"),

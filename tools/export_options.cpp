@@ -30,6 +30,7 @@ std::string ExportUsage() {
          "  NAME.raw, -    the pages back to back, one byte a pixel (- is standard output), 320x200\n"
          "  NAME.com       KETTLE.COM, the intro for DOS, carrying the advert\n"
          "  NAME.exe       kettlebarn.exe, the intro for Windows, carrying the advert\n"
+         "  NAME.scr       the same program as Windows' screensaver\n"
          "  NAME.html      the intro's web page, carrying the advert\n"
          "\n"
          "  --advert DIR   the advert in folder DIR (lines.txt, logo.png or logo.txt, colours.txt)\n"
@@ -227,7 +228,8 @@ static std::string CheckCombination(ExportOptions& options, const Given& given) 
     } Extensions[] = {{".gif", ExportFormat::Gif},   {".png", ExportFormat::Png},   {".raw", ExportFormat::Raw},
                       {".webp", ExportFormat::Webp}, {".mp4", ExportFormat::Mp4},   {".webm", ExportFormat::Webm},
                       {".mkv", ExportFormat::Mkv},   {".com", ExportFormat::DosProgram},
-                      {".exe", ExportFormat::WindowsProgram}, {".html", ExportFormat::WebPage},
+                      {".exe", ExportFormat::WindowsProgram}, {".scr", ExportFormat::WindowsProgram},
+                      {".html", ExportFormat::WebPage},
                       {".htm", ExportFormat::WebPage}};
     const std::string extension = LowerExtension(options.output);
     bool known = false;
@@ -240,7 +242,7 @@ static std::string CheckCombination(ExportOptions& options, const Given& given) 
     if (!known) {
       return "cannot tell the format of '" + options.output +
              "': OUTPUT must end in .gif, .webp, .mp4, .webm, .mkv, .png or .raw, or be - for standard output; "
-             "or in .com, .exe or .html for a program";
+             "or in .com, .exe, .scr or .html for a program";
     }
     std::string error;
     options.numbered = FindNumberField(options.output, &error);

@@ -80,7 +80,7 @@ describe("kettlebarn-maker.html", () => {
     assert.deepEqual(await findings(page), []);
     assert.match(await page.locator("#preview").getAttribute("aria-label"), /^kettlebarn bulletin board advert: 24h\. v34\+/);
     assert.equal(await page.locator("#play").textContent(), "Pause");
-    for (const what of ["page", "dos", "windows", "zip", "gif", "sheet"]) {
+    for (const what of ["page", "dos", "windows", "screensaver", "zip", "gif", "sheet"]) {
       assert.equal(await page.locator(`[data-take=${what}]`).isEnabled(), true, what);
     }
     assert.deepEqual(page.requests.filter(url => !/^(file|blob|data):/.test(url)), []);
@@ -130,7 +130,8 @@ describe("kettlebarn-maker.html", () => {
     assert.deepEqual(readdirSync(advert).sort(), ["colours.txt", "lines.txt", "logo.png"]);
     assert.equal(spawnSync(advertTool, ["check", advert]).status, 0);
 
-    for (const [what, name] of [["page", "made.html"], ["dos", "made.com"], ["windows", "made.exe"], ["gif", "made.gif"]]) {
+    for (const [what, name] of [["page", "made.html"], ["dos", "made.com"], ["windows", "made.exe"], ["screensaver", "made.scr"],
+      ["gif", "made.gif"]]) {
       await t.test(what, async () => {
         const taken = await take(page, what);
         const exported = join(work, name);
