@@ -29,9 +29,6 @@
 #include "desktop/desktop_screen.h"
 #include "desktop/window_system.h"
 
-constexpr int FirstWindowWidth = 960;
-constexpr int FirstWindowHeight = 720;
-constexpr uint64_t FramesPerSecond = 70;  // the refresh of mode 13h
 
 static uint8_t screen[PageSize];
 static uint32_t trueColours[256];  // the palette, widened, as ARGB8888
@@ -426,7 +423,7 @@ static void DrawFrame() {
 // the exact period, so the rate comes out right on average.
 static void WaitForFrameTime() {
   const uint64_t frequency = SDL_GetPerformanceFrequency();
-  const uint64_t wait = TimeBeforeNextFrame(pacer, SDL_GetPerformanceCounter(), frequency / FramesPerSecond);
+  const uint64_t wait = TimeBeforeNextFrame(pacer, SDL_GetPerformanceCounter(), frequency / ModeRefreshRate);
   const uint64_t milliseconds = wait * 1000 / frequency;
   if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
 }
