@@ -4,6 +4,11 @@
 // size changes; the exporter's videos are scaled the same way.
 #pragma once
 
+// The window the hosts with a window open when switched out of full screen:
+// 960 × 720 of picture area (or the largest 4:3 size below it that fits).
+constexpr int FirstWindowWidth = 960;
+constexpr int FirstWindowHeight = 720;
+
 struct PictureRect {
   int x, y, width, height;
 };

@@ -20,9 +20,6 @@
 #include "windows/gdi_display.h"
 #include "windows/windows_screen.h"
 
-constexpr int FirstWindowWidth = 960;
-constexpr int FirstWindowHeight = 720;
-constexpr uint64_t FramesPerSecond = 70;  // the refresh of mode 13h
 constexpr DWORD WindowedStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD FullScreenStyle = WS_POPUP;
 constexpr wchar_t WindowClassName[] = L"kettlebarn";
@@ -376,7 +373,7 @@ static void WaitForFrameTime() {
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
   const uint64_t frequency = static_cast<uint64_t>(counterFrequency.QuadPart);
-  const uint64_t wait = TimeBeforeNextFrame(pacer, static_cast<uint64_t>(now.QuadPart), frequency / FramesPerSecond);
+  const uint64_t wait = TimeBeforeNextFrame(pacer, static_cast<uint64_t>(now.QuadPart), frequency / ModeRefreshRate);
   const uint64_t milliseconds = wait * 1000 / frequency;
   if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
 }
