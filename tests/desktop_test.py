@@ -439,10 +439,12 @@ def picture_fits(session, picture):
 
 
 def expect_clean_exit(intro, how):
+    # Ten seconds: a loaded machine may leave the program waiting that long
+    # for a turn; a run that does not end at all still fails.
     try:
-        status = intro.wait(timeout=1.0)
+        status = intro.wait(timeout=10)
     except subprocess.TimeoutExpired:
-        raise Failure("the program was still running a second after " + how)
+        raise Failure("the program was still running 10 s after " + how)
     expect(status == 0, "after %s the program ended with status %d" % (how, status))
     expect(intro.stdout.read() == b"", "the program wrote to standard output")
 

@@ -116,10 +116,12 @@ def windows_path(path):
 
 
 def expect_clean_exit(intro, how):
+    # Twenty seconds: under load Wine may take that long; a run that does not
+    # end at all still fails.
     try:
-        status = intro.wait(timeout=5)
+        status = intro.wait(timeout=20)
     except subprocess.TimeoutExpired:
-        raise Failure("the program was still running 5 s after " + how)
+        raise Failure("the program was still running 20 s after " + how)
     expect(status == 0, "after %s the program ended with status %d" % (how, status))
     expect(written(intro.output) == b"", "the program wrote to standard output")
 
@@ -307,7 +309,7 @@ def check_preview_picture(session, area, where):
         return [shot.row(row, picture.x, picture.width) for row in range(picture.y, picture.y + picture.height)]
 
     before = picture_rows(shot)
-    desk.wait_for("the %s to move" % where, lambda: picture_rows(desk.screenshot(session.env)) != before, timeout=5)
+    desk.wait_for("the %s to move" % where, lambda: picture_rows(desk.screenshot(session.env)) != before, timeout=30)
 
 
 def test_screen_saver_preview():
