@@ -1003,3 +1003,99 @@ TEST_F(ExportTest, NamesAsLongAsTheFileSystemAllowsWork) {
   EXPECT_EQ(tooLong.status, 1);
   EXPECT_NE(tooLong.err.find("File name too long"), std::string::npos) << tooLong.err;
 }
+
+TEST_F(ExportTest, ErrorsNameTheFileAskedForAndSayWhenMemoryIsShort) {
+  // No room part way: every format's message names OUTPUT, never the
+  // temporary file the export was writing.
+  for (const char* output : {"v.mp4", "v.webm", "v.mkv", "v.webp", "v.gif"}) {
+    Outcome full = Shell("ulimit -f 2 && " + Export({output, "--frames", "0:40", "--size", "320x200"}));
+    EXPECT_EQ(full.status, 1) << output;
+    EXPECT_NE(full.err.find(std::string("'") + output + "': File too large"), std::string::npos) << full.err;
+    EXPECT_EQ(full.err.find("partial"), std::string::npos) << full.err;
+  }
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+#ifdef KETTLEBARN_FAIL_PAGE_BLOCKS
+  // Address space made short: wherever an encoder fails for it (where depends
+  // on the machine's libraries and cores), it says so in those words.
+  for (const char* output : {"m.mp4", "m.webm"}) {
+    int failures = 0;
+    for (int megabytes = 160; megabytes <= 460; megabytes += 20) {
+      Outcome run = Shell("ulimit -v " + std::to_string(megabytes * 1024) + " && " + Export({output, "--frames", "0:3"}));
+      if (run.status == 127) continue;  // too little to load the libraries at all
+      if (run.status == 0) {
+        Shell(std::string("rm ") + output);
+        continue;
+      }
+      ++failures;
+      EXPECT_EQ(run.status, 1) << output << " at " << megabytes << " MB: " << run.err;
+      EXPECT_NE(run.err.find(std::string("'") + output + "': not enough memory\n"), std::string::npos)
+          << output << " at " << megabytes << " MB: " << run.err;
+      EXPECT_EQ(run.err.find("partial"), std::string::npos) << run.err;
+    }
+    EXPECT_GT(failures, 0) << output << ": no limit made the encoder fail";
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{}) << output;
+  }
+#endif
+}
+
+TEST_F(ExportTest, NamesTheFolderCannotHoldAreRefusedBeforeAnythingIsWritten) {
+  const size_t longest = static_cast<size_t>(pathconf(folder_.c_str(), _PC_NAME_MAX));
+  // A single name: refused at once, not after a run of a hundred million
+  // frames.
+  const std::string gif = std::string(longest - 3, 'g') + ".gif";
+  Outcome single = Shell("timeout -s KILL 20 " + Export({gif, "--frames", "0:100000000"}));
+  EXPECT_EQ(single.status, 1);
+  EXPECT_NE(single.err.find("File name too long"), std::string::npos) << single.err;
+  // A sequence whose names outgrow the folder's limit at frame 100: none of
+  // its files is written, and the earlier file of frame 95 stays as it was.
+  const std::string stem(longest - 6, 'p');
+  Shell("printf old > " + stem + "95.png");
+  Outcome sequence = Exporter({stem + "%d.png", "--frames", "95:101"});
+  EXPECT_EQ(sequence.status, 1);
+  EXPECT_NE(sequence.err.find(stem + "100.png': File name too long"), std::string::npos) << sequence.err;
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{stem + "95.png"});
+  EXPECT_EQ(ReadFile(Path(stem + "95.png")), "old");
+}
+
+// Starts an export in the background and kills it outright once it has its
+// output file open.
+static std::string KilledWhileWriting(const std::string& export_command) {
+  return "( " + export_command + " & pid=$!; for i in $(seq 400); do ls -l /proc/$pid/fd 2>/dev/null | grep -q \"$PWD/\" && break; " +
+         "sleep 0.05; done; sleep 0.3; kill -KILL $pid; wait $pid; exit $? )";
+}
+
+TEST_F(ExportTest, AKilledExportLeavesNothingBehind) {
+  Outcome run = Shell(KilledWhileWriting(Export({"a.raw", "--frames", "0:100000000"})));
+  EXPECT_EQ(run.status, 128 + SIGKILL);
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+}
+
+#ifdef KETTLEBARN_NO_UNNAMED_FILES
+TEST_F(ExportTest, WithoutUnnamedFilesTheNextExportRemovesWhatAKilledOneLeft) {
+  const std::string without = "env LD_PRELOAD=" + Quote(KETTLEBARN_NO_UNNAMED_FILES) + " ";
+  // Killed outright, an export leaves its hidden file here...
+  Outcome killed = Shell(KilledWhileWriting(without + Export({"a.raw", "--frames", "0:100000000"})));
+  EXPECT_EQ(killed.status, 128 + SIGKILL);
+  std::vector<std::string> left = FilesIn(folder_);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind(".a.raw.partial-", 0), 0u) << left[0];
+  // ... which the next export of that name removes, with and without unnamed
+  // files; the hidden file of another export running now is held locked and
+  // stays, and so do those of other names.
+  Shell("printf x > .a.raw.partial-Held01 && printf x > .b.raw.partial-Other1");
+  for (const std::string& prefix : {without, std::string()}) {
+    Shell("printf x > .a.raw.partial-Stale1");
+    Outcome next = Shell("flock .a.raw.partial-Held01 " + prefix + Export({"a.raw", "--frames", "0:2"}));
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{".a.raw.partial-Held01", ".b.raw.partial-Other1", "a.raw"}))
+        << prefix;
+  }
+  // Without unnamed files the export still writes every format whole.
+  for (const char* output : {"b.mp4", "b.gif", "f%d.png"}) {
+    Outcome run = Shell(without + Export({output, "--frames", "1:3", "--size", "320x200"}));
+    EXPECT_EQ(run.status, 0) << output << run.err;
+  }
+  EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{".a.raw.partial-Held01", ".b.raw.partial-Other1", "a.raw",
+                                                        "b.gif", "b.mp4", "f1.png", "f2.png"}));
+}
+#endif

@@ -132,7 +132,7 @@ static bool ExportVideo(const ExportOptions& options, const ExportProgress& prog
                            : options.format == ExportFormat::Webm ? VideoCodec::Vp9
                                                                   : VideoCodec::Ffv1;
   const int width = options.size.width, height = options.size.height;
-  VideoFile video(file.TemporaryPath(), codec, width, height, options.timing);
+  VideoFile video(file.Descriptor(), file.Direct(), file.Path(), codec, width, height, options.timing);
   // The archive keeps every pixel's colour exact, each page pixel repeated;
   // the videos for watching are scaled as the desktop shows the picture.
   const bool exact = options.format == ExportFormat::Mkv;

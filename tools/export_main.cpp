@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kettlebarn-export: %s\n", error.message.c_str());
     return 1;
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "kettlebarn-export: out of memory\n");
+    std::fprintf(stderr, "kettlebarn-export: cannot write '%s': not enough memory\n", options.output.c_str());
     return 1;
   }
   return 0;
