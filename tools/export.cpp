@@ -16,6 +16,7 @@
 #include "text/cycle.h"
 #include "display/sharp_scale.h"
 #include "display/true_colour.h"
+#include "tools/export_formats.h"
 #include "tools/gif_animation.h"
 #include "tools/output_file.h"
 #include "tools/png_image.h"
@@ -128,14 +129,12 @@ static bool ExportWebp(const ExportOptions& options, const ExportProgress& progr
 
 static bool ExportVideo(const ExportOptions& options, const ExportProgress& progress) {
   OutputFile file(options.output);
-  const VideoCodec codec = options.format == ExportFormat::Mp4    ? VideoCodec::H264
-                           : options.format == ExportFormat::Webm ? VideoCodec::Vp9
-                                                                  : VideoCodec::Ffv1;
+  const FormatRow& row = RowOf(options.format);
   const int width = options.size.width, height = options.size.height;
-  VideoFile video(file.Descriptor(), file.Direct(), file.Path(), codec, width, height, options.timing);
+  VideoFile video(file.Descriptor(), file.Direct(), file.Path(), row.codec, width, height, options.timing);
   // The archive keeps every pixel's colour exact, each page pixel repeated;
   // the videos for watching are scaled as the desktop shows the picture.
-  const bool exact = options.format == ExportFormat::Mkv;
+  const bool exact = row.exact;
   SharpScale sharp;
   if (!exact) PlanSharpScale(sharp, width, height);
   std::vector<uint32_t> colours(256), page32(PageSize), picture(static_cast<size_t>(width) * height);
@@ -211,6 +210,12 @@ static bool ExportPng(const ExportOptions& options, const ExportProgress& progre
   return true;
 }
 
+static bool ExportSheet(const ExportOptions& options, const ExportProgress& progress);
+
+static bool ExportPngs(const ExportOptions& options, const ExportProgress& progress) {
+  return options.lines ? ExportSheet(options, progress) : ExportPng(options, progress);
+}
+
 // Every line of the advert whole, one frame a line, one under another in the
 // order the lines are shown, in columns for a long advert.
 static bool ExportSheet(const ExportOptions& options, const ExportProgress& progress) {
@@ -250,35 +255,89 @@ static void CheckTargets(const ExportOptions& options) {
   for (uint32_t k = 0; k < count; ++k) CheckTarget(NumberedName(*options.numbered, IntroFrameOf(options, k)));
 }
 
-void WriteProgram(const ExportOptions& options, std::vector<uint8_t> program) {
-  CheckTarget(options.output);
+// The program the exporter carries, with the advert in the exporter's room.
+static bool ExportProgram(const ExportOptions& options, const ExportProgress&) {
+  const FormatRow& row = RowOf(options.format);
+  std::vector<uint8_t> program = EmbeddedProgramBytes(row.carried);
+  if (program.empty()) throw NotBuilt{std::string("this build has no ") + row.name + " to write: its part was not built"};
   const std::vector<uint8_t> block(AdvertRoom, AdvertRoom + AdvertRoomSize);
   const std::string error = RebrandProgram(program, block);
   if (!error.empty()) throw WriteError{"cannot write '" + options.output + "': the program carried is unusable: " + error};
   OutputFile file(options.output);
   file.Write(program.data(), program.size());
   file.Publish();
+  return true;
+}
+
+// Sizes a side: 8192 is the most the video encoders' levels take; 16383 is
+// WebP's own limit; 65535 fits GIF's 16-bit fields; PNG readers (libpng among
+// them) refuse more than a million rows or columns.
+static const FormatRow Rows[] = {
+    {.format = ExportFormat::Gif, .name = "GIF", .extensions = {".gif"},
+     .usage = "animated GIF, looping: every second frame at 35 a second", .size = {640, 480},
+     .largest = {65535, 65535}, .timing = true, .step = 2, .highestRate = 50,
+     .rateLimit = "its delays are whole centiseconds and browsers play delays below 2 as 10, so 50 frames a "
+                  "second is the most (the default takes every second frame at 35)",
+     .byteBudget = true, .write = ExportGif},
+    {.format = ExportFormat::Webp, .name = "WebP", .extensions = {".webp"},
+     .usage = "animated lossless WebP, looping: 70 frames a second", .size = {640, 480}, .largest = {16383, 16383},
+     .timing = true, .byteBudget = true, .write = ExportWebp},
+    {.format = ExportFormat::Mp4, .name = "MP4", .extensions = {".mp4"},
+     .usage = "H.264 video (plays in browsers and on video sites): 70 a second", .size = {1440, 1080},
+     .largest = {8192, 8192}, .timing = true, .evenSize = true, .byteBudget = true, .codec = VideoCodec::H264,
+     .exact = false, .write = ExportVideo},
+    {.format = ExportFormat::Webm, .name = "WebM", .extensions = {".webm"}, .usage = "VP9 video: 70 a second",
+     .size = {1440, 1080}, .largest = {8192, 8192}, .timing = true, .evenSize = true, .byteBudget = true,
+     .codec = VideoCodec::Vp9, .exact = false, .write = ExportVideo},
+    {.format = ExportFormat::Mkv, .name = "MKV", .extensions = {".mkv"},
+     .usage = "lossless FFV1 video, exact pixels for archives: 70 a second", .size = {}, .largest = {8192, 8192},
+     .timing = true, .codec = VideoCodec::Ffv1, .write = ExportVideo},
+    {.format = ExportFormat::Png, .name = "PNG", .extensions = {".png"},
+     .usage = "one frame (choose it with --frame N)", .size = {640, 480}, .largest = {1000000, 1000000},
+     .numbered = true, .write = ExportPngs},
+    {.format = ExportFormat::Raw, .name = "raw pages", .extensions = {".raw"},
+     .usage = "the pages back to back, one byte a pixel (- is standard output)", .shown = "NAME.raw, -",
+     .size = {}, .largest = {65535, 65535}, .write = ExportRaw},
+    {.format = ExportFormat::DosProgram, .name = "KETTLE.COM", .extensions = {".com"},
+     .usage = "KETTLE.COM, the intro for DOS, carrying the advert", .size = {}, .largest = {}, .program = true,
+     .carried = EmbeddedProgram::Dos, .write = ExportProgram},
+    {.format = ExportFormat::WindowsProgram, .name = "kettlebarn.exe", .extensions = {".exe"},
+     .usage = "kettlebarn.exe, the intro for Windows, carrying the advert", .size = {}, .largest = {}, .program = true,
+     .carried = EmbeddedProgram::Windows, .write = ExportProgram},
+    {.format = ExportFormat::WebPage, .name = "the web page", .extensions = {".html", ".htm"},
+     .usage = "the intro's web page, carrying the advert", .size = {}, .largest = {}, .program = true,
+     .carried = EmbeddedProgram::WebPage, .write = ExportProgram},
+};
+
+const FormatRow* FormatRows(size_t* count) {
+  *count = sizeof Rows / sizeof Rows[0];
+  return Rows;
+}
+
+const FormatRow& RowOf(ExportFormat format) {
+  for (const FormatRow& row : Rows) {
+    if (row.format == format) return row;
+  }
+  return Rows[0];
+}
+
+const FormatRow* RowNamedBy(const std::string& output) {
+  const size_t slash = output.find_last_of('/');
+  const size_t dot = output.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
+  std::string extension = output.substr(dot);
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (const FormatRow& row : Rows) {
+    for (const char* known : row.extensions) {
+      if (known != nullptr && extension == known) return &row;
+    }
+  }
+  return nullptr;
 }
 
 bool RunExport(const ExportOptions& options, const ExportProgress& progress) {
   CheckTargets(options);
-  switch (options.format) {
-    case ExportFormat::Gif:
-      return ExportGif(options, progress);
-    case ExportFormat::Png:
-      return options.lines ? ExportSheet(options, progress) : ExportPng(options, progress);
-    case ExportFormat::Raw:
-      return ExportRaw(options, progress);
-    case ExportFormat::Webp:
-      return ExportWebp(options, progress);
-    case ExportFormat::Mp4:
-    case ExportFormat::Webm:
-    case ExportFormat::Mkv:
-      return ExportVideo(options, progress);
-    case ExportFormat::DosProgram:
-    case ExportFormat::WindowsProgram:
-    case ExportFormat::WebPage:
-      break;  // WriteProgram writes these
-  }
-  return false;
+  return RowOf(options.format).write(options, progress);
 }

@@ -12,7 +12,6 @@
 #include "advert_block/advert_block.h"
 #include "converter/advert_option.h"
 #include "hosted/error_stop.h"
-#include "tools/embedded_programs.h"
 #include "tools/export.h"
 #include "tools/export_options.h"
 #include "tools/output_file.h"
@@ -78,14 +77,6 @@ class Progress {
   std::chrono::steady_clock::time_point lastShown_{};
 };
 
-// The program the exporter carries for a program format; empty where this
-// build has none.
-static std::vector<uint8_t> CarriedProgram(ExportFormat format) {
-  return EmbeddedProgramBytes(format == ExportFormat::DosProgram       ? EmbeddedProgram::Dos
-                              : format == ExportFormat::WindowsProgram ? EmbeddedProgram::Windows
-                                                                       : EmbeddedProgram::WebPage);
-}
-
 int main(int argc, char** argv) {
   // The advert comes first: the default frames follow from its lines.
   const AdvertOption advert = TakeAdvertOption(argc, argv);
@@ -125,18 +116,6 @@ int main(int argc, char** argv) {
   SetRuntimeErrorHandler(StopExport);
 
   try {
-    if (IsProgram(options.format)) {
-      std::vector<uint8_t> program = CarriedProgram(options.format);
-      if (program.empty()) {
-        std::fprintf(stderr, "kettlebarn-export: this build has no %s to write: its part was not built\n",
-                     options.format == ExportFormat::DosProgram       ? "KETTLE.COM"
-                     : options.format == ExportFormat::WindowsProgram ? "kettlebarn.exe"
-                                                                      : "web page");
-        return 2;
-      }
-      WriteProgram(options, std::move(program));
-      return 0;
-    }
     Progress progress(OutputFrameCount(options));
     bool done = RunExport(options, [&progress](uint32_t framesDone, uint64_t bytesSoFar) {
       progress.Update(framesDone, bytesSoFar);
@@ -146,6 +125,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kettlebarn-export: stopped by a signal; no output file kept\n");
       return 128 + stopSignal;
     }
+  } catch (const NotBuilt& error) {
+    std::fprintf(stderr, "kettlebarn-export: %s\n", error.message.c_str());
+    return 2;
   } catch (const WriteError& error) {
     std::fprintf(stderr, "kettlebarn-export: %s\n", error.message.c_str());
     return 1;

@@ -5,6 +5,7 @@
 
 #include "screen/page.h"
 #include "text/cycle.h"
+#include "tools/export_formats.h"
 #include "tools/pixel_scale.h"
 
 // Frame numbers beyond this are refused rather than run for days.
@@ -13,24 +14,30 @@ constexpr uint32_t HighestRate = 1000;
 constexpr uint32_t HighestStep = 1000;
 constexpr int HighestFieldWidth = 20;
 
+static std::string Dimensions(PixelScale size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
 std::string ExportUsage() {
   const uint32_t frames = FramesInCycle();
   const std::string cycle = std::to_string(frames);
+  std::string formats;
+  size_t count;
+  const FormatRow* rows = FormatRows(&count);
+  for (size_t i = 0; i < count; ++i) {
+    const FormatRow& row = rows[i];
+    const std::string shown = row.shown != nullptr ? row.shown : std::string("NAME") + row.extensions[0];
+    std::string line = "  " + shown + std::string(shown.size() < 15 ? 15 - shown.size() : 1, ' ') + row.usage;
+    if (!row.program) line += ", " + Dimensions(row.size);
+    formats += line + "\n";
+    if (row.numbered) {
+      formats += "  NAME%05d" + std::string(row.extensions[0]) + "   one PNG per frame, numbered by frame, " +
+                 Dimensions(PixelScale{}) + "\n";
+    }
+  }
   return "usage: kettlebarn-export OUTPUT [--advert DIR] [--frames A:B | --frame N | --lines] [--step N]\n"
          "                         [--fps F] [--size WxH | --scale K [--aspect]]\n"
          "\n"
-         "Runs the intro without a display and writes its frames. The format follows OUTPUT:\n"
-         "  NAME.gif       animated GIF, looping: every second frame at 35 a second, 640x480\n"
-         "  NAME.webp      animated lossless WebP, looping: 70 frames a second, 640x480\n"
-         "  NAME.mp4       H.264 video (plays in browsers and on video sites): 70 a second, 1440x1080\n"
-         "  NAME.webm      VP9 video: 70 a second, 1440x1080\n"
-         "  NAME.mkv       lossless FFV1 video, exact pixels for archives: 70 a second, 320x200\n"
-         "  NAME.png       one frame (choose it with --frame N), 640x480\n"
-         "  NAME%05d.png   one PNG per frame, numbered by frame, 320x200\n"
-         "  NAME.raw, -    the pages back to back, one byte a pixel (- is standard output), 320x200\n"
-         "  NAME.com       KETTLE.COM, the intro for DOS, carrying the advert\n"
-         "  NAME.exe       kettlebarn.exe, the intro for Windows, carrying the advert\n"
-         "  NAME.html      the intro's web page, carrying the advert\n"
+         "Runs the intro without a display and writes its frames. The format follows OUTPUT:\n" +
+         formats +
          "\n"
          "  --advert DIR   the advert in folder DIR (lines.txt, logo.png or logo.txt, colours.txt)\n"
          "                 in place of the program's own, for frames and programs alike\n"
@@ -109,17 +116,6 @@ std::string NumberedName(const NumberField& field, uint32_t frame) {
 }
 
 
-static std::string LowerExtension(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string extension = path.substr(dot);
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension;
-}
-
 static bool ParseSize(const std::string& text, PixelScale* size) {
   const size_t x = text.find_first_of("xX");
   uint32_t width, height;
@@ -149,166 +145,100 @@ uint32_t IntroFrameOf(const ExportOptions& options, uint32_t k) {
   return options.first + static_cast<uint32_t>(uint64_t{k} * options.advance.intro / options.advance.output);
 }
 
-static bool IsVideo(ExportFormat format) {
-  return format == ExportFormat::Mp4 || format == ExportFormat::Webm || format == ExportFormat::Mkv;
-}
-
-static bool HasTiming(ExportFormat format) { return format == ExportFormat::Gif || format == ExportFormat::Webp || IsVideo(format); }
-
-static const char* FormatName(ExportFormat format) {
-  switch (format) {
-    case ExportFormat::Gif: return "GIF";
-    case ExportFormat::Png: return "PNG";
-    case ExportFormat::Raw: return "raw pages";
-    case ExportFormat::Webp: return "WebP";
-    case ExportFormat::Mp4: return "MP4";
-    case ExportFormat::Webm: return "WebM";
-    case ExportFormat::Mkv: return "MKV";
-    case ExportFormat::DosProgram: return "KETTLE.COM";
-    case ExportFormat::WindowsProgram: return "kettlebarn.exe";
-    case ExportFormat::WebPage: return "the web page";
-  }
-  return "";
-}
-
-// The size each format is watched at unless told otherwise: 4:3 where the
-// format is for watching, the page itself where it is for further work.
-static PixelScale DefaultSize(const ExportOptions& options) {
-  switch (options.format) {
-    case ExportFormat::Gif:
-    case ExportFormat::Webp:
-      return {640, 480};
-    case ExportFormat::Png:
-      return options.numbered ? PixelScale{} : PixelScale{640, 480};
-    case ExportFormat::Mp4:
-    case ExportFormat::Webm:
-      return {1440, 1080};
-    case ExportFormat::Raw:
-    case ExportFormat::Mkv:
-    case ExportFormat::DosProgram:
-    case ExportFormat::WindowsProgram:
-    case ExportFormat::WebPage:
-      return {};
-  }
-  return {};
-}
-
-// The largest picture each format takes.
-static PixelScale LargestSize(ExportFormat format) {
-  switch (format) {
-    case ExportFormat::Gif: return {65535, 65535};
-    case ExportFormat::Webp: return {16383, 16383};
-    case ExportFormat::Png: return {1000000, 1000000};  // what libpng and its readers take
-    case ExportFormat::Mp4:
-    case ExportFormat::Webm:
-    case ExportFormat::Mkv: return {8192, 8192};
-    case ExportFormat::Raw: return {65535, 65535};
-    case ExportFormat::DosProgram:
-    case ExportFormat::WindowsProgram:
-    case ExportFormat::WebPage: return {PageWidth, PageHeight};
-  }
-  return {};
-}
-
 struct Given {
   bool range = false, step = false, fps = false, scale = false, aspect = false, size = false;
   uint32_t stepValue = 1, fpsValue = 0, scaleValue = 1;
 };
 
-// Checks what the options say together, once each has been read, and fills
-// in what follows from them.
-static std::string CheckCombination(ExportOptions& options, const Given& given) {
+// The format OUTPUT names, and its number field where it has one.
+static std::string ChooseFormat(ExportOptions& options) {
   if (options.output == "-") {
     options.format = ExportFormat::Raw;
-  } else {
-    static const struct {
-      const char* extension;
-      ExportFormat format;
-    } Extensions[] = {{".gif", ExportFormat::Gif},   {".png", ExportFormat::Png},   {".raw", ExportFormat::Raw},
-                      {".webp", ExportFormat::Webp}, {".mp4", ExportFormat::Mp4},   {".webm", ExportFormat::Webm},
-                      {".mkv", ExportFormat::Mkv},   {".com", ExportFormat::DosProgram},
-                      {".exe", ExportFormat::WindowsProgram}, {".html", ExportFormat::WebPage},
-                      {".htm", ExportFormat::WebPage}};
-    const std::string extension = LowerExtension(options.output);
-    bool known = false;
-    for (const auto& entry : Extensions) {
-      if (extension == entry.extension) {
-        options.format = entry.format;
-        known = true;
-      }
-    }
-    if (!known) {
-      return "cannot tell the format of '" + options.output +
-             "': OUTPUT must end in .gif, .webp, .mp4, .webm, .mkv, .png or .raw, or be - for standard output; "
-             "or in .com, .exe or .html for a program";
-    }
-    std::string error;
-    options.numbered = FindNumberField(options.output, &error);
-    if (!error.empty()) return error;
-    if (options.numbered && options.format != ExportFormat::Png) {
-      return "'" + options.output + "': a number field is for PNG files only, one per frame";
-    }
-  }
-
-  const std::string format = FormatName(options.format);
-  if (IsProgram(options.format)) {
-    if (options.numbered) return "'" + options.output + "': a number field is for PNG files only, one per frame";
-    const char* option = given.range ? "--frames and --frame" : given.step ? "--step" : given.fps ? "--fps"
-                         : given.size ? "--size" : given.scale || given.aspect ? "--scale and --aspect"
-                         : options.lines ? "--lines" : nullptr;
-    if (option != nullptr) {
-      return "'" + options.output + "' is " + format + ", a program that plays the advert itself: leave out " +
-             option;
-    }
     return "";
   }
-  if (given.fps && !HasTiming(options.format)) {
-    return "--fps: " + format + " has no timing; a frame rate is for GIF, WebP and video";
+  const FormatRow* row = RowNamedBy(options.output);
+  if (row == nullptr) {
+    std::string frames, programs;
+    size_t count;
+    const FormatRow* rows = FormatRows(&count);
+    for (size_t i = 0; i < count; ++i) {
+      std::string& list = rows[i].program ? programs : frames;
+      list += std::string(list.empty() ? "" : ", ") + rows[i].extensions[0];
+    }
+    return "cannot tell the format of '" + options.output + "': OUTPUT must end in " + frames +
+           ", or be - for standard output; or in " + programs + " for a program";
   }
+  options.format = row->format;
+  std::string error;
+  options.numbered = FindNumberField(options.output, &error);
+  if (!error.empty()) return error;
+  if (options.numbered && !row->numbered) {
+    return "'" + options.output + "': a number field is for PNG files only, one per frame";
+  }
+  return "";
+}
+
+// A program plays the advert itself: nothing about frames applies.
+static std::string CheckProgram(const ExportOptions& options, const Given& given) {
+  const char* option = given.range ? "--frames and --frame" : given.step ? "--step" : given.fps ? "--fps"
+                       : given.size ? "--size" : given.scale || given.aspect ? "--scale and --aspect"
+                       : options.lines ? "--lines" : nullptr;
+  if (option == nullptr) return "";
+  return "'" + options.output + "' is " + RowOf(options.format).name +
+         ", a program that plays the advert itself: leave out " + option;
+}
+
+// The picture's size: given, from the scale, or the format's own; within
+// what the format takes.
+static std::string ChooseSize(ExportOptions& options, const Given& given) {
+  const FormatRow& row = RowOf(options.format);
   if (given.size && (given.scale || given.aspect)) return "give --size, or --scale and --aspect, not both";
-  if (given.size) {
-    // options.size was read already.
-  } else if (given.scale || given.aspect) {
+  if (given.scale || given.aspect) {
     options.size = ScaleFor(static_cast<int>(given.scaleValue), given.aspect);
-  } else {
-    options.size = DefaultSize(options);
+  } else if (!given.size) {
+    options.size = options.numbered ? PixelScale{} : row.size;
   }
-  const PixelScale largest = LargestSize(options.format);
-  if (options.size.width > largest.width || options.size.height > largest.height) {
-    return std::to_string(options.size.width) + "x" + std::to_string(options.size.height) + " is larger than " +
-           format + " takes: " + std::to_string(largest.width) + "x" + std::to_string(largest.height) + " at most";
+  if (options.size.width > row.largest.width || options.size.height > row.largest.height) {
+    return Dimensions(options.size) + " is larger than " + row.name + " takes: " + Dimensions(row.largest) +
+           " at most";
   }
-  if ((options.format == ExportFormat::Mp4 || options.format == ExportFormat::Webm) &&
-      (options.size.width % 2 != 0 || options.size.height % 2 != 0)) {
-    return std::to_string(options.size.width) + "x" + std::to_string(options.size.height) + ": " + format +
+  if (row.evenSize && (options.size.width % 2 != 0 || options.size.height % 2 != 0)) {
+    return Dimensions(options.size) + ": " + row.name +
            " video stores colour at half the size, so its width and height must be even";
   }
+  return "";
+}
 
-  if (options.lines) {
-    if (options.format != ExportFormat::Png || options.numbered) {
-      return "--lines writes one PNG: OUTPUT must be a name such as sheet.png, without a number field";
-    }
-    if (given.range) return "--lines chooses its own frames, one for each line: leave out --frame and --frames";
-    if (given.step) return "--lines chooses its own frames, one for each line: leave out --step";
-    const SheetLayout layout = LayOutSheet(static_cast<int>(LinesInCycle()), options.size);
-    const uint64_t rows = uint64_t(layout.rows) * static_cast<uint64_t>(options.size.height);
-    const uint64_t columns = uint64_t(layout.columns) * static_cast<uint64_t>(options.size.width);
-    if (rows > static_cast<uint64_t>(LargestSize(ExportFormat::Png).height) ||
-        columns > static_cast<uint64_t>(LargestSize(ExportFormat::Png).width)) {
-      return "--lines at this size makes a PNG " + std::to_string(columns) + "x" + std::to_string(rows) +
-             ", larger than the " + std::to_string(LargestSize(ExportFormat::Png).height) +
-             " pixels a side that PNG readers take: choose a smaller size";
-    }
-    // The frames the run goes through, for the progress line.
-    options.first = LineWholeFrame(0);
-    options.end = LineWholeFrame(LinesInCycle() - 1) + 1;
-    return "";
+// The sheet of the lines: its own frames, one PNG within what readers take.
+static std::string ChooseSheet(ExportOptions& options, const Given& given) {
+  if (options.format != ExportFormat::Png || options.numbered) {
+    return "--lines writes one PNG: OUTPUT must be a name such as sheet.png, without a number field";
   }
+  if (given.range) return "--lines chooses its own frames, one for each line: leave out --frame and --frames";
+  if (given.step) return "--lines chooses its own frames, one for each line: leave out --step";
+  const SheetLayout layout = LayOutSheet(static_cast<int>(LinesInCycle()), options.size);
+  const uint64_t rows = uint64_t(layout.rows) * static_cast<uint64_t>(options.size.height);
+  const uint64_t columns = uint64_t(layout.columns) * static_cast<uint64_t>(options.size.width);
+  const PixelScale largest = RowOf(ExportFormat::Png).largest;
+  if (rows > static_cast<uint64_t>(largest.height) || columns > static_cast<uint64_t>(largest.width)) {
+    return "--lines at this size makes a PNG " + std::to_string(columns) + "x" + std::to_string(rows) +
+           ", larger than the " + std::to_string(largest.height) +
+           " pixels a side that PNG readers take: choose a smaller size";
+  }
+  // The frames the run goes through, for the progress line.
+  options.first = LineWholeFrame(0);
+  options.end = LineWholeFrame(LinesInCycle() - 1) + 1;
+  return "";
+}
 
-  // Which frames, and how fast they play: at the intro's own speed unless
-  // both --step and --fps say otherwise. GIF cannot show 70 a second, so it
-  // takes every second frame by default.
-  const uint32_t step = given.step ? given.stepValue : options.format == ExportFormat::Gif ? 2 : 1;
+// Which frames, and how fast they play: at the intro's own speed unless both
+// --step and --fps say otherwise.
+static std::string ChooseFrames(ExportOptions& options, const Given& given) {
+  const FormatRow& row = RowOf(options.format);
+  if (given.fps && !row.timing) {
+    return std::string("--fps: ") + row.name + " has no timing; a frame rate is for GIF, WebP and video";
+  }
+  const uint32_t step = given.step ? given.stepValue : row.step;
   if (given.fps && !given.step) {
     options.advance = {IntroFramesPerSecond, given.fpsValue};
     options.timing = {1, given.fpsValue};
@@ -319,11 +249,9 @@ static std::string CheckCombination(ExportOptions& options, const Given& given) 
     options.advance = {step, 1};
     options.timing = {step, IntroFramesPerSecond};
   }
-  if (options.format == ExportFormat::Gif &&
-      uint64_t{options.timing.frames} > uint64_t{HighestGifRate} * options.timing.seconds) {
+  if (row.highestRate != 0 && uint64_t{options.timing.frames} > uint64_t{row.highestRate} * options.timing.seconds) {
     return std::string(given.fps ? "--fps " + std::to_string(given.fpsValue) : "every frame at 70 a second") +
-           " is too fast for GIF: its delays are whole centiseconds and browsers play delays below 2 as 10, so "
-           "50 frames a second is the most (the default takes every second frame at 35)";
+           " is too fast for " + row.name + ": " + row.rateLimit;
   }
   if (options.format == ExportFormat::Png && !options.numbered && OutputFrameCount(options) != 1) {
     return given.range ? "a single PNG holds one frame: give --frame N, or a number field such as "
@@ -331,6 +259,18 @@ static std::string CheckCombination(ExportOptions& options, const Given& given) 
                        : "a single PNG holds one frame: choose it with --frame N";
   }
   return "";
+}
+
+// Checks what the options say together, once each has been read, and fills
+// in what follows from them.
+static std::string CheckCombination(ExportOptions& options, const Given& given) {
+  std::string error = ChooseFormat(options);
+  if (!error.empty()) return error;
+  if (RowOf(options.format).program) return CheckProgram(options, given);
+  error = ChooseSize(options, given);
+  if (!error.empty()) return error;
+  if (options.lines) return ChooseSheet(options, given);
+  return ChooseFrames(options, given);
 }
 
 ParsedOptions ParseExportOptions(int argc, const char* const* argv) {

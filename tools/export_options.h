@@ -11,11 +11,6 @@
 
 enum class ExportFormat { Gif, Png, Raw, Webp, Mp4, Webm, Mkv, DosProgram, WindowsProgram, WebPage };
 
-// Formats that are a program carrying the advert rather than frames.
-constexpr bool IsProgram(ExportFormat format) {
-  return format == ExportFormat::DosProgram || format == ExportFormat::WindowsProgram || format == ExportFormat::WebPage;
-}
-
 // A file name holding one printf-style number field (%d or %0Nd): the text
 // before it, its width (0 for none) and the text after it.
 struct NumberField {
@@ -48,9 +43,6 @@ struct ExportOptions {
 
 // The intro's own rate, the refresh of the PC's display mode.
 constexpr uint32_t IntroFramesPerSecond = 70;
-// Above this the delays of a GIF fall below 2 centiseconds, which browsers
-// play as 10.
-constexpr uint32_t HighestGifRate = 50;
 constexpr int HighestScale = 16;
 
 // How the sheet of the lines (--lines) lays them out: one under another in
