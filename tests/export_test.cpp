@@ -1099,3 +1099,23 @@ TEST_F(ExportTest, WithoutUnnamedFilesTheNextExportRemovesWhatAKilledOneLeft) {
                                                         "b.gif", "b.mp4", "f1.png", "f2.png"}));
 }
 #endif
+
+TEST_F(ExportTest, GifsSmallerThanThePageShowTheirPixels) {
+  // Below 320 × 200 most changes fall between the pixels shown: every frame
+  // still decodes, to the page pixels nearest-neighbour picks.
+  const Shown shown = ShownAt({1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29});
+  const std::pair<int, int> sizes[] = {{1, 1}, {2, 2}, {4, 4}, {7, 1}, {3, 7}, {319, 199}};
+  for (const auto& [width, height] : sizes) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    Outcome run = Exporter({"small.gif", "--size", size, "--frames", "1:31"});
+    ASSERT_EQ(run.status, 0) << size << run.err;
+    Outcome frames = Shell("convert small.gif -coalesce -depth 8 rgb:-");
+    ASSERT_EQ(frames.status, 0) << size << frames.err;
+    const std::vector<Bytes> decoded = RgbFrames(frames.out, width, height);
+    ASSERT_EQ(decoded.size(), shown.pages.size()) << size;
+    for (size_t i = 0; i < decoded.size(); ++i) {
+      EXPECT_TRUE(decoded[i] == RgbOf(EnlargedTo(shown.pages[i], width, height), shown.palette))
+          << size << ", frame " << i;
+    }
+  }
+}
