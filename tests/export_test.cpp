@@ -421,6 +421,7 @@ TEST_F(ExportTest, BadCommandLinesGiveStatus2AndWriteNothing) {
       {"a.mp4", "--size", "641x480"},
       {"a.webm", "--size", "640x481"},
       {"a.webp", "--size", "16384x100"},
+      {"a.gif", "--size", "100x8193"},
       {"a.gif", "--size", "640"},
       {"a.gif", "--size", "0x480"},
       {"a.gif", "--size", "640x480", "--scale", "2"},
@@ -1057,11 +1058,23 @@ TEST_F(ExportTest, NamesTheFolderCannotHoldAreRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(ReadFile(Path(stem + "95.png")), "old");
 }
 
-// Starts an export in the background and kills it outright once it has its
-// output file open.
+// Starts an export in the background and sends it `signal` once `ready` (a
+// shell condition on $pid) holds; a run that does not end within 20 s of the
+// signal is killed (status 137).
+static std::string SignalledWhen(const std::string& export_command, const std::string& signal,
+                                 const std::string& ready) {
+  return "( " + export_command + " & pid=$!; for i in $(seq 400); do " + ready + " && break; sleep 0.05; done; " +
+         "sleep 0.3; kill -" + signal + " $pid; { sleep 20; kill -KILL $pid; } >/dev/null 2>&1 & watchdog=$!; " +
+         "wait $pid; status=$?; kill $watchdog 2>/dev/null; exit $status )";
+}
+
+// Once the export has its output file open.
+static std::string SignalledWhileWriting(const std::string& export_command, const std::string& signal) {
+  return SignalledWhen(export_command, signal, "ls -l /proc/$pid/fd 2>/dev/null | grep -q \"$PWD/\"");
+}
+
 static std::string KilledWhileWriting(const std::string& export_command) {
-  return "( " + export_command + " & pid=$!; for i in $(seq 400); do ls -l /proc/$pid/fd 2>/dev/null | grep -q \"$PWD/\" && break; " +
-         "sleep 0.05; done; sleep 0.3; kill -KILL $pid; wait $pid; exit $? )";
+  return SignalledWhileWriting(export_command, "KILL");
 }
 
 TEST_F(ExportTest, AKilledExportLeavesNothingBehind) {
@@ -1118,4 +1131,40 @@ TEST_F(ExportTest, GifsSmallerThanThePageShowTheirPixels) {
           << size << ", frame " << i;
     }
   }
+}
+
+TEST_F(ExportTest, OutputsThatAreFifosAreWrittenIntoDirectly) {
+  // The reader gets the same bytes as a file of that format holds, and the
+  // FIFO stays a FIFO.
+  for (const char* output : {"p.gif", "p.raw"}) {
+    const std::string file = std::string("file-") + output;
+    ASSERT_EQ(Exporter({file, "--frames", "1:21"}).status, 0) << output;
+    Outcome run = Shell(std::string("mkfifo ") + output + " && { timeout 20 cat " + output + " > got & } && " +
+                        Export({output, "--frames", "1:21"}) + " && wait && test -p " + output + " && cmp got " + file);
+    EXPECT_EQ(run.status, 0) << output << run.err;
+    Shell(std::string("rm ") + output + " got " + file);
+  }
+  // Videos cannot go back to fill in their index there: MP4 carries it in
+  // each fragment, Matroska goes without; both play whole.
+  for (const char* codec : {"h264", "ffv1"}) {
+    const std::string output = std::string("p.") + (codec[0] == 'h' ? "mp4" : "mkv");
+    Outcome video = Shell("mkfifo " + output + " && { timeout 20 cat " + output + " > got & } && " +
+                          Export({output, "--frames", "1:21", "--size", "320x200"}) + " && wait && " +
+                          "ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames -of csv=p=0 got");
+    EXPECT_EQ(video.status, 0) << video.err;
+    EXPECT_EQ(video.out, std::string(codec) + ",20\n");
+    Shell("rm got " + output);
+  }
+  // An export waiting for a reader stops at a signal.
+  Outcome waiting = Shell("mkfifo p.gif && " + SignalledWhen(Export({"p.gif", "--frames", "1:21"}), "TERM",
+                                        "grep -q partner /proc/$pid/wchan 2>/dev/null"));
+  EXPECT_EQ(waiting.status, 128 + SIGTERM);
+  EXPECT_NE(waiting.err.find("stopped by a signal"), std::string::npos) << waiting.err;
+}
+
+TEST_F(ExportTest, AFrameOfAMillionByAMillionPixelsStopsAtASignal) {
+  Outcome run = Shell(SignalledWhileWriting(Export({"big.png", "--frame", "1", "--size", "1000000x1000000"}), "TERM"));
+  EXPECT_EQ(run.status, 128 + SIGTERM);
+  EXPECT_NE(run.err.find("stopped by a signal"), std::string::npos) << run.err;
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
 }

@@ -78,26 +78,43 @@ static void WriteScaledPage(const ByteSink& sink, const uint8_t* page, PixelScal
   }
 }
 
-// A sink into a file that counts what it has taken, for the progress line.
-struct CountingSink {
-  OutputFile& file;
-  uint64_t bytes = 0;
-  ByteSink Sink() {
-    return [this](const uint8_t* data, size_t size) {
-      file.Write(data, size);
-      bytes += size;
+// What the export has done so far, for the progress line, which also tells
+// whether to go on: asked between frames and between the pieces of a frame,
+// so that a stop lands soon even within a frame of many million pixels.
+class Tally {
+ public:
+  explicit Tally(const ExportProgress& progress) : progress_(progress) {}
+  // Bytes handed to `write`, counted. Throws Stopped.
+  ByteSink Into(ByteSink write) {
+    return [this, write = std::move(write)](const uint8_t* data, size_t size) {
+      write(data, size);
+      bytes_ += size;
+      if (!progress_(frames_, bytes_)) throw Stopped{};
     };
   }
+  KeepGoing Frames() {
+    return [this](uint32_t framesDone) {
+      frames_ = framesDone;
+      return progress_(framesDone, bytes_);
+    };
+  }
+  // For writers that count their own bytes.
+  void SetBytes(uint64_t bytes) { bytes_ = bytes; }
+
+ private:
+  const ExportProgress& progress_;
+  uint32_t frames_ = 0;
+  uint64_t bytes_ = 0;
 };
 
-static KeepGoing Reporting(const ExportProgress& progress, const uint64_t& bytes) {
-  return [&progress, &bytes](uint32_t framesDone) { return progress(framesDone, bytes); };
+static ByteSink Into(OutputFile& file) {
+  return [&file](const uint8_t* data, size_t size) { file.Write(data, size); };
 }
 
 static bool ExportGif(const ExportOptions& options, const ExportProgress& progress) {
   OutputFile file(options.output);
-  CountingSink counted{file};
-  ByteSink sink = counted.Sink();
+  Tally tally(progress);
+  ByteSink sink = tally.Into(Into(file));
   std::optional<GifAnimation> gif;
   bool done = ExportFrames(
       options.first, options.end,
@@ -105,7 +122,7 @@ static bool ExportGif(const ExportOptions& options, const ExportProgress& progre
         if (!gif) gif.emplace(sink, options.size, options.timing, palette);
         gif->AddFrame(page, palette);
       },
-      Reporting(progress, counted.bytes), options.advance);
+      tally.Frames(), options.advance);
   if (!done) return false;
   gif->Finish();
   file.Publish();
@@ -114,13 +131,13 @@ static bool ExportGif(const ExportOptions& options, const ExportProgress& progre
 
 static bool ExportWebp(const ExportOptions& options, const ExportProgress& progress) {
   OutputFile file(options.output);
-  CountingSink counted{file};
-  WebpAnimation webp(counted.Sink(), options.size, options.timing);
-  const uint64_t unknown = 0;  // the encoder keeps everything until it is finished
+  // The encoder keeps everything until it is finished: no size before.
+  Tally tally(progress);
+  WebpAnimation webp(Into(file), options.size, options.timing);
   bool done = ExportFrames(
       options.first, options.end,
-      [&](uint32_t, const uint8_t* page, const Palette& palette) { webp.AddFrame(page, palette); },
-      Reporting(progress, unknown), options.advance);
+      [&](uint32_t, const uint8_t* page, const Palette& palette) { webp.AddFrame(page, palette); }, tally.Frames(),
+      options.advance);
   if (!done) return false;
   webp.Finish();
   file.Publish();
@@ -139,7 +156,7 @@ static bool ExportVideo(const ExportOptions& options, const ExportProgress& prog
   if (!exact) PlanSharpScale(sharp, width, height);
   std::vector<uint32_t> colours(256), page32(PageSize), picture(static_cast<size_t>(width) * height);
   std::vector<uint8_t> scaledRow(static_cast<size_t>(width));
-  uint64_t bytes = 0;
+  Tally tally(progress);
   bool done = ExportFrames(
       options.first, options.end,
       [&](uint32_t, const uint8_t* page, const Palette& palette) {
@@ -151,9 +168,9 @@ static bool ExportVideo(const ExportOptions& options, const ExportProgress& prog
           ScalePage(sharp, page32.data(), picture.data(), width);
         }
         video.AddFrame(picture.data());
-        bytes = video.BytesWritten();
+        tally.SetBytes(video.BytesWritten());
       },
-      Reporting(progress, bytes), options.advance);
+      tally.Frames(), options.advance);
   if (!done) return false;
   video.Finish();
   file.Publish();
@@ -161,16 +178,13 @@ static bool ExportVideo(const ExportOptions& options, const ExportProgress& prog
 }
 
 static bool ExportRaw(const ExportOptions& options, const ExportProgress& progress) {
-  uint64_t bytes = 0;
-  auto writePages = [&](const ByteSink& sink) {
-    ByteSink counting = [&](const uint8_t* data, size_t size) {
-      sink(data, size);
-      bytes += size;
-    };
+  Tally tally(progress);
+  auto writePages = [&](ByteSink write) {
+    const ByteSink sink = tally.Into(std::move(write));
     return ExportFrames(
         options.first, options.end,
-        [&](uint32_t, const uint8_t* page, const Palette&) { WriteScaledPage(counting, page, options.size); },
-        Reporting(progress, bytes), options.advance);
+        [&](uint32_t, const uint8_t* page, const Palette&) { WriteScaledPage(sink, page, options.size); },
+        tally.Frames(), options.advance);
   };
   if (options.output == "-") {
     bool done = writePages([](const uint8_t* data, size_t size) { WriteToStream(stdout, "standard output", data, size); });
@@ -180,32 +194,30 @@ static bool ExportRaw(const ExportOptions& options, const ExportProgress& progre
     return done;
   }
   OutputFile file(options.output);
-  if (!writePages([&file](const uint8_t* data, size_t size) { file.Write(data, size); })) return false;
+  if (!writePages(Into(file))) return false;
   file.Publish();
   return true;
 }
 
 static bool ExportPng(const ExportOptions& options, const ExportProgress& progress) {
-  // Every file is finished under a temporary name first; only when all are
-  // written do they take their names.
+  // Every file is finished unnamed first; only when all are written and made
+  // durable (once for them all) do they take their names.
   std::vector<std::unique_ptr<OutputFile>> files;
-  uint64_t bytes = 0;
+  Tally tally(progress);
   bool done = ExportFrames(
       options.first, options.end,
       [&](uint32_t frame, const uint8_t* page, const Palette& palette) {
         const std::string path = options.numbered ? NumberedName(*options.numbered, frame) : options.output;
         auto file = std::make_unique<OutputFile>(path);
-        WritePng(
-            [&](const uint8_t* data, size_t size) {
-              file->Write(data, size);
-              bytes += size;
-            },
-            page, 1, palette, options.size);
-        file->Finish();
+        WritePng(tally.Into(Into(*file)), page, 1, palette, options.size);
+        file->Finish(false);
         files.push_back(std::move(file));
       },
-      Reporting(progress, bytes), options.advance);
+      tally.Frames(), options.advance);
   if (!done) return false;
+  std::vector<OutputFile*> all;
+  for (auto& file : files) all.push_back(file.get());
+  OutputFile::SyncTogether(all);
   for (auto& file : files) file->Publish();
   return true;
 }
@@ -224,7 +236,7 @@ static bool ExportSheet(const ExportOptions& options, const ExportProgress& prog
   sheet.reserve(static_cast<size_t>(LinesInCycle()) * PageSize);
   Palette palette{};
   uint32_t line = 0;
-  const uint64_t bytes = 0;
+  Tally tally(progress);
   bool done = ExportFrames(
       LineWholeFrame(0), LineWholeFrame(LinesInCycle() - 1) + 1,
       [&](uint32_t frame, const uint8_t* page, const Palette& shown) {
@@ -234,11 +246,10 @@ static bool ExportSheet(const ExportOptions& options, const ExportProgress& prog
         palette = shown;
         ++line;
       },
-      Reporting(progress, bytes));
+      tally.Frames());
   if (!done) return false;
   const int lines = static_cast<int>(LinesInCycle());
-  WritePng([&file](const uint8_t* data, size_t size) { file.Write(data, size); }, sheet.data(), lines, palette,
-           options.size, LayOutSheet(lines, options.size).columns);
+  WritePng(tally.Into(Into(file)), sheet.data(), lines, palette, options.size, LayOutSheet(lines, options.size).columns);
   file.Publish();
   return true;
 }
@@ -269,13 +280,15 @@ static bool ExportProgram(const ExportOptions& options, const ExportProgress&) {
   return true;
 }
 
-// Sizes a side: 8192 is the most the video encoders' levels take; 16383 is
-// WebP's own limit; 65535 fits GIF's 16-bit fields; PNG readers (libpng among
-// them) refuse more than a million rows or columns.
+// Sizes a side: 8192 is the most the video encoders' levels take; GIF's
+// coder keeps a frame whole in memory several times over and compresses it
+// in one piece, so 8192 (a few hundred MB, seconds a frame) is its most too;
+// 16383 is WebP's own limit; PNG readers (libpng among them) refuse more than
+// a million rows or columns, and PNG and raw pages are written row by row.
 static const FormatRow Rows[] = {
     {.format = ExportFormat::Gif, .name = "GIF", .extensions = {".gif"},
      .usage = "animated GIF, looping: every second frame at 35 a second", .size = {640, 480},
-     .largest = {65535, 65535}, .timing = true, .step = 2, .highestRate = 50,
+     .largest = {8192, 8192}, .timing = true, .step = 2, .highestRate = 50,
      .rateLimit = "its delays are whole centiseconds and browsers play delays below 2 as 10, so 50 frames a "
                   "second is the most (the default takes every second frame at 35)",
      .byteBudget = true, .write = ExportGif},

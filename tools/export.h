@@ -26,6 +26,9 @@ bool ExportFrames(uint32_t first, uint32_t end, const FrameConsumer& consume, co
 // output holds so far; returning false stops the export.
 using ExportProgress = std::function<bool(uint32_t framesDone, uint64_t bytesSoFar)>;
 
+// Thrown where the progress callback asked to stop part way through a frame.
+struct Stopped {};
+
 // Thrown where this build lacks a part the output needs (a program whose
 // part was not built).
 struct NotBuilt {
@@ -34,6 +37,6 @@ struct NotBuilt {
 
 // Writes what the options select to their output, whole or not at all: the
 // frames, or a program the exporter carries with the advert in the
-// exporter's room. Throws WriteError and NotBuilt; returns false when
+// exporter's room. Throws WriteError, NotBuilt and Stopped; returns false when
 // `progress` stopped it (nothing is left behind then either).
 bool RunExport(const ExportOptions& options, const ExportProgress& progress);

@@ -31,9 +31,22 @@ static void StopExport(const char* message, uint8_t length, uint8_t) {
   std::_Exit(1);
 }
 
+// Handled without restarting what it interrupted, so that an export
+// waiting for a FIFO's reader stops too.
 static void StopOn(int signal) {
+  struct sigaction action {};
+  struct sigaction before {};
+  sigaction(signal, nullptr, &before);
   // A signal the caller had ignored (a background job's SIGINT) stays ignored.
-  if (std::signal(signal, OnStopSignal) == SIG_IGN) std::signal(signal, SIG_IGN);
+  if (before.sa_handler == SIG_IGN) return;
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+static int Stop() {
+  std::fprintf(stderr, "kettlebarn-export: stopped by a signal; no output file kept\n");
+  return 128 + stopSignal;
 }
 
 // Frames done of the total, the rate, the time left and the size the output
@@ -121,14 +134,15 @@ int main(int argc, char** argv) {
       progress.Update(framesDone, bytesSoFar);
       return stopSignal == 0;
     });
-    if (!done) {
-      std::fprintf(stderr, "kettlebarn-export: stopped by a signal; no output file kept\n");
-      return 128 + stopSignal;
-    }
+    if (!done) return Stop();
+  } catch (const Stopped&) {
+    return Stop();
   } catch (const NotBuilt& error) {
     std::fprintf(stderr, "kettlebarn-export: %s\n", error.message.c_str());
     return 2;
   } catch (const WriteError& error) {
+    // A wait for a FIFO's reader, or a slow device, broken by a signal.
+    if (stopSignal != 0) return Stop();
     std::fprintf(stderr, "kettlebarn-export: %s\n", error.message.c_str());
     return 1;
   } catch (const std::bad_alloc&) {
