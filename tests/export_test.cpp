@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <numeric>
@@ -1167,4 +1168,158 @@ TEST_F(ExportTest, AFrameOfAMillionByAMillionPixelsStopsAtASignal) {
   EXPECT_EQ(run.status, 128 + SIGTERM);
   EXPECT_NE(run.err.find("stopped by a signal"), std::string::npos) << run.err;
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+}
+
+TEST(ExportOptions, EvenRatesTakeEveryKthFrameAndOthersSayTheyHitch) {
+  auto parse = [](std::vector<const char*> args) {
+    args.insert(args.begin(), "kettlebarn-export");
+    return ParseExportOptions(static_cast<int>(args.size()), args.data());
+  };
+  // 70/k, written as people write it: every k-th frame, timed exactly.
+  const std::pair<const char*, uint32_t> even[] = {{"70", 1}, {"35", 2}, {"23.3", 3}, {"17.5", 4}, {"14", 5},
+                                                   {"11.7", 6}, {"10", 7}, {"23.33", 3}};
+  for (const auto& [rate, k] : even) {
+    const ParsedOptions parsed = parse({"a.mp4", "--fps", rate, "--frames", "0:70"});
+    ASSERT_EQ(parsed.error, "") << rate;
+    EXPECT_EQ(parsed.options.notice, "") << rate;
+    for (uint32_t i = 0; i < OutputFrameCount(parsed.options); ++i) EXPECT_EQ(IntroFrameOf(parsed.options, i), i * k) << rate;
+    EXPECT_EQ(parsed.options.timing.seconds * 70, parsed.options.timing.frames * k) << rate;
+  }
+  // Any other rate is kept as asked, with the trade said.
+  const ParsedOptions thirty = parse({"a.mp4", "--fps", "30"});
+  ASSERT_EQ(thirty.error, "");
+  EXPECT_EQ(thirty.options.timing.frames, 30u);
+  EXPECT_NE(thirty.options.notice.find("hitches"), std::string::npos) << thirty.options.notice;
+  EXPECT_NE(thirty.options.notice.find("35 or 23.3"), std::string::npos) << thirty.options.notice;
+  EXPECT_NE(parse({"a.mp4", "--fps", "60"}).options.notice.find("70 or 35"), std::string::npos);
+  // A rate with a point that is none of 70/k is refused.
+  EXPECT_NE(parse({"a.mp4", "--fps", "23.4"}).error, "");
+  EXPECT_NE(parse({"a.gif", "--fps", "70"}).error.find("too fast for GIF"), std::string::npos);
+  // Byte counts as sites state them.
+  const std::pair<const char*, uint64_t> budgets[] = {
+      {"4000000", 4000000}, {"4M", 4000000}, {"500k", 500000}, {"256Ki", 262144}, {"10Mi", 10485760}};
+  for (const auto& [text, bytes] : budgets) {
+    const ParsedOptions parsed = parse({"a.gif", "--max-bytes", text});
+    ASSERT_EQ(parsed.error, "") << text;
+    EXPECT_EQ(parsed.options.maxBytes, bytes) << text;
+  }
+  // A place's budget, or a smaller one asked for.
+  EXPECT_EQ(parse({"a.gif", "--for", "forum"}).options.maxBytes, 4000000u);
+  EXPECT_EQ(parse({"a.gif", "--for", "forum", "--max-bytes", "256Ki"}).options.maxBytes, 262144u);
+  EXPECT_EQ(parse({"a.gif", "--for", "forum", "--max-bytes", "5M"}).options.maxBytes, 4000000u);
+}
+
+TEST_F(ExportTest, PlacesAndBudgetsRefusedWhereTheyCannotApply) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"a.gif", "--for", "nowhere"},        {"a.gif", "--for", "x"},          {"a.mp4", "--for", "x", "--size", "640x480"},
+      {"a.mp4", "--for", "x", "--fps", "35"}, {"a.mp4", "--for", "x", "--step", "2"}, {"a.gif", "--for", "forum", "--scale", "1"},
+      {"a.mkv", "--max-bytes", "4M"},       {"a.png", "--frame", "1", "--max-bytes", "4M"}, {"a.gif", "--max-bytes", "4G"},
+      {"a.gif", "--max-bytes", "0"},        {"a.gif", "--max-bytes", "4MB"}, {"my.com", "--for", "x"},
+      {"a.gif", "--for", "forum", "--for", "discord"},
+  };
+  for (const auto& args : cases) {
+    Outcome run = Exporter(args);
+    EXPECT_EQ(run.status, 2) << args[0] << " " << args[1] << " " << args[2];
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+  }
+}
+
+// One stream's figures as ffprobe gives them.
+struct StreamFacts {
+  int width = 0, height = 0;
+  double rate = 0;
+};
+
+static StreamFacts Probe(const std::string& output) {
+  StreamFacts facts;
+  int numerator = 0, denominator = 1;
+  if (std::sscanf(output.c_str(), "%d,%d,%d/%d", &facts.width, &facts.height, &numerator, &denominator) == 4 &&
+      denominator != 0) {
+    facts.rate = static_cast<double>(numerator) / denominator;
+  }
+  return facts;
+}
+
+TEST_F(ExportTest, EachPlacesFileMeetsItsPublishedLimits) {
+  // The limits as each place publishes them (the strictest where sources
+  // differ), apart from the exporter's own table: rate, size, bytes.
+  struct Limits {
+    const char* place;
+    const char* output;
+    double lowestRate, highestRate;
+    int widest, tallest;
+    uint64_t mostBytes;
+    bool wholeCycle;  // the GIFs' budgets matter over a whole cycle
+  };
+  const Limits places[] = {
+      {"x", "x.mp4", 0, 40, 1280, 1024, 512000000, false},
+      {"mastodon", "m.mp4", 0, 120, 3840, 2160, 40000000, false},
+      {"discord", "d.gif", 0, 50, 8192, 8192, 10000000, true},
+      {"youtube", "y.mp4", 0, 60, 3840, 2160, 0, false},
+      {"instagram", "i.mp4", 23, 60, 1920, 1920, 300000000, false},
+      {"facebook", "f.mp4", 0, 30, 2048, 2048, 2000000000, false},
+      {"forum", "forum.gif", 0, 50, 8192, 8192, 4000000, true},
+  };
+  for (const Limits& limits : places) {
+    std::vector<std::string> args = {limits.output, "--for", limits.place};
+    if (!limits.wholeCycle) args.insert(args.end(), {"--frames", "1:141"});
+    Outcome run = Exporter(args);
+    ASSERT_EQ(run.status, 0) << limits.place << run.err;
+    const uint64_t bytes = ReadFile(Path(limits.output)).size();
+    if (limits.mostBytes != 0) {
+      EXPECT_LE(bytes, limits.mostBytes) << limits.place;
+    }
+    const std::string output = limits.output;
+    if (output.substr(output.size() - 4) == ".gif") {
+      // Delays of 2 centiseconds at least, so that browsers keep them.
+      Outcome delays = Shell("identify -format '%T\\n' " + output);
+      for (int delay : Numbers(delays.out)) EXPECT_GE(delay, 2) << limits.place;
+      Outcome size = Shell("identify -format '%W %H\\n' " + output + " | head -1");
+      const std::vector<int> sides = Numbers(size.out);
+      ASSERT_EQ(sides.size(), 2u) << limits.place;
+      EXPECT_LE(sides[0], limits.widest) << limits.place;
+      EXPECT_LE(sides[1], limits.tallest) << limits.place;
+    } else {
+      Outcome probe = Shell("ffprobe -v error -select_streams v:0 -show_entries stream=width,height,r_frame_rate -of csv=p=0 " +
+                            output);
+      ASSERT_EQ(probe.status, 0) << probe.err;
+      const StreamFacts facts = Probe(probe.out);
+      EXPECT_GE(facts.rate, limits.lowestRate) << limits.place << ": " << probe.out;
+      EXPECT_LE(facts.rate, limits.highestRate) << limits.place << ": " << probe.out;
+      EXPECT_GT(facts.width, 0) << limits.place;
+      EXPECT_LE(facts.width, limits.widest) << limits.place;
+      EXPECT_LE(facts.height, limits.tallest) << limits.place;
+      // Every rate is 70/k: every k-th intro frame, evenly.
+      const double k = 70 / facts.rate;
+      EXPECT_NEAR(k, std::round(k), 1e-6) << limits.place << ": " << probe.out;
+    }
+    Shell("rm " + output);
+  }
+}
+
+TEST_F(ExportTest, ByteBudgetsChooseSizeAndRateOrSayWhyNot) {
+  // Small budgets over 2 s: each file fits, and the line says what was chosen.
+  const std::pair<const char*, uint64_t> cases[] = {
+      {"b.gif", 150000}, {"b.webp", 60000}, {"b.mp4", 40000}, {"b.webm", 40000}};
+  for (const auto& [output, budget] : cases) {
+    Outcome run = Exporter({output, "--frames", "1:141", "--max-bytes", std::to_string(budget)});
+    ASSERT_EQ(run.status, 0) << output << run.err;
+    const uint64_t bytes = ReadFile(Path(output)).size();
+    EXPECT_LE(bytes, budget) << output;
+    EXPECT_GT(bytes, budget / 4) << output << ": far below what was allowed";
+    EXPECT_NE(run.err.find(std::string("'") + output + "': "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" frames a second"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::to_string(bytes) + " bytes"), std::string::npos) << run.err;
+  }
+  // A budget the export meets as it is leaves it as it is: the same bytes.
+  ASSERT_EQ(Exporter({"plain.gif", "--frames", "1:41"}).status, 0);
+  ASSERT_EQ(Exporter({"roomy.gif", "--frames", "1:41", "--max-bytes", "10M"}).status, 0);
+  EXPECT_EQ(ReadFile(Path("plain.gif")), ReadFile(Path("roomy.gif")));
+  // Too few bytes for even the smallest choice: status 1, one line, no file.
+  Outcome tight = Exporter({"t.gif", "--frames", "1:141", "--max-bytes", "1000"});
+  EXPECT_EQ(tight.status, 1);
+  EXPECT_EQ(std::count(tight.err.begin(), tight.err.end(), '\n'), 1) << tight.err;
+  EXPECT_NE(tight.err.find("cannot make 't.gif' fit in 1000 bytes"), std::string::npos) << tight.err;
+  EXPECT_FALSE(std::ifstream(Path("t.gif")).good());
 }

@@ -1,5 +1,8 @@
 #include "tools/export.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -81,14 +84,17 @@ static void WriteScaledPage(const ByteSink& sink, const uint8_t* page, PixelScal
 // What the export has done so far, for the progress line, which also tells
 // whether to go on: asked between frames and between the pieces of a frame,
 // so that a stop lands soon even within a frame of many million pixels.
+// Thrown where the file has grown past the bytes allowed.
+struct OverBudget {};
+
 class Tally {
  public:
-  explicit Tally(const ExportProgress& progress) : progress_(progress) {}
-  // Bytes handed to `write`, counted. Throws Stopped.
+  Tally(const ExportProgress& progress, uint64_t budget) : progress_(progress), budget_(budget) {}
+  // Bytes handed to `write`, counted. Throws Stopped and OverBudget.
   ByteSink Into(ByteSink write) {
     return [this, write = std::move(write)](const uint8_t* data, size_t size) {
       write(data, size);
-      bytes_ += size;
+      SetBytes(bytes_ + size);
       if (!progress_(frames_, bytes_)) throw Stopped{};
     };
   }
@@ -98,11 +104,15 @@ class Tally {
       return progress_(framesDone, bytes_);
     };
   }
-  // For writers that count their own bytes.
-  void SetBytes(uint64_t bytes) { bytes_ = bytes; }
+  // For writers that count their own bytes. Throws OverBudget.
+  void SetBytes(uint64_t bytes) {
+    bytes_ = bytes;
+    if (budget_ != 0 && bytes_ > budget_) throw OverBudget{};
+  }
 
  private:
   const ExportProgress& progress_;
+  uint64_t budget_;
   uint32_t frames_ = 0;
   uint64_t bytes_ = 0;
 };
@@ -113,7 +123,7 @@ static ByteSink Into(OutputFile& file) {
 
 static bool ExportGif(const ExportOptions& options, const ExportProgress& progress) {
   OutputFile file(options.output);
-  Tally tally(progress);
+  Tally tally(progress, options.maxBytes);
   ByteSink sink = tally.Into(Into(file));
   std::optional<GifAnimation> gif;
   bool done = ExportFrames(
@@ -132,8 +142,8 @@ static bool ExportGif(const ExportOptions& options, const ExportProgress& progre
 static bool ExportWebp(const ExportOptions& options, const ExportProgress& progress) {
   OutputFile file(options.output);
   // The encoder keeps everything until it is finished: no size before.
-  Tally tally(progress);
-  WebpAnimation webp(Into(file), options.size, options.timing);
+  Tally tally(progress, options.maxBytes);
+  WebpAnimation webp(tally.Into(Into(file)), options.size, options.timing);
   bool done = ExportFrames(
       options.first, options.end,
       [&](uint32_t, const uint8_t* page, const Palette& palette) { webp.AddFrame(page, palette); }, tally.Frames(),
@@ -148,7 +158,8 @@ static bool ExportVideo(const ExportOptions& options, const ExportProgress& prog
   OutputFile file(options.output);
   const FormatRow& row = RowOf(options.format);
   const int width = options.size.width, height = options.size.height;
-  VideoFile video(file.Descriptor(), file.Direct(), file.Path(), row.codec, width, height, options.timing);
+  VideoFile video(file.Descriptor(), file.Direct(), file.Path(), row.codec, width, height, options.timing,
+                  options.bitRate);
   // The archive keeps every pixel's colour exact, each page pixel repeated;
   // the videos for watching are scaled as the desktop shows the picture.
   const bool exact = row.exact;
@@ -156,7 +167,7 @@ static bool ExportVideo(const ExportOptions& options, const ExportProgress& prog
   if (!exact) PlanSharpScale(sharp, width, height);
   std::vector<uint32_t> colours(256), page32(PageSize), picture(static_cast<size_t>(width) * height);
   std::vector<uint8_t> scaledRow(static_cast<size_t>(width));
-  Tally tally(progress);
+  Tally tally(progress, options.maxBytes);
   bool done = ExportFrames(
       options.first, options.end,
       [&](uint32_t, const uint8_t* page, const Palette& palette) {
@@ -173,12 +184,14 @@ static bool ExportVideo(const ExportOptions& options, const ExportProgress& prog
       tally.Frames(), options.advance);
   if (!done) return false;
   video.Finish();
+  // Moving the index to the front may add a little.
+  tally.SetBytes(file.Size());
   file.Publish();
   return true;
 }
 
 static bool ExportRaw(const ExportOptions& options, const ExportProgress& progress) {
-  Tally tally(progress);
+  Tally tally(progress, options.maxBytes);
   auto writePages = [&](ByteSink write) {
     const ByteSink sink = tally.Into(std::move(write));
     return ExportFrames(
@@ -203,7 +216,7 @@ static bool ExportPng(const ExportOptions& options, const ExportProgress& progre
   // Every file is finished unnamed first; only when all are written and made
   // durable (once for them all) do they take their names.
   std::vector<std::unique_ptr<OutputFile>> files;
-  Tally tally(progress);
+  Tally tally(progress, options.maxBytes);
   bool done = ExportFrames(
       options.first, options.end,
       [&](uint32_t frame, const uint8_t* page, const Palette& palette) {
@@ -236,7 +249,7 @@ static bool ExportSheet(const ExportOptions& options, const ExportProgress& prog
   sheet.reserve(static_cast<size_t>(LinesInCycle()) * PageSize);
   Palette palette{};
   uint32_t line = 0;
-  Tally tally(progress);
+  Tally tally(progress, options.maxBytes);
   bool done = ExportFrames(
       LineWholeFrame(0), LineWholeFrame(LinesInCycle() - 1) + 1,
       [&](uint32_t frame, const uint8_t* page, const Palette& shown) {
@@ -350,7 +363,102 @@ const FormatRow* RowNamedBy(const std::string& output) {
   return nullptr;
 }
 
-bool RunExport(const ExportOptions& options, const ExportProgress& progress) {
+// The choices tried within a byte budget, best first: the size and rate
+// asked for, then fewer frames a second, then smaller pictures, every rate
+// 70/k so that nothing judders.
+static std::vector<ExportOptions> Choices(const ExportOptions& options) {
+  std::vector<ExportOptions> choices{options};
+  const FormatRow& row = RowOf(options.format);
+  const uint32_t step = (options.advance.intro + options.advance.output - 1) / options.advance.output;
+  static const struct {
+    int times, over;
+  } Scales[] = {{1, 1}, {3, 4}, {1, 2}, {3, 8}, {1, 4}};
+  for (uint32_t i = 0; i < sizeof Scales / sizeof Scales[0]; ++i) {
+    for (uint32_t slower = 0; slower < 2; ++slower) {
+      ExportOptions choice = options;
+      const uint32_t k = step + i + slower;
+      choice.advance = {k, 1};
+      choice.timing = {k, IntroFramesPerSecond};
+      auto side = [&](int length) {
+        int scaled = std::max(1, length * Scales[i].times / Scales[i].over);
+        return row.evenSize ? std::max(2, scaled & ~1) : scaled;
+      };
+      choice.size = {side(options.size.width), side(options.size.height)};
+      const ExportOptions& last = choices.back();
+      if (choice.size.width != last.size.width || choice.size.height != last.size.height ||
+          choice.advance.intro * last.advance.output != last.advance.intro * choice.advance.output) {
+        choices.push_back(choice);
+      }
+    }
+  }
+  return choices;
+}
+
+static std::string Described(const ExportOptions& options) {
+  std::string text = std::to_string(options.size.width) + "x" + std::to_string(options.size.height) + " at " +
+                     RateText(options.timing) + " frames a second";
+  if (options.bitRate != 0) text += ", " + std::to_string((options.bitRate + 500) / 1000) + " kbit/s";
+  return text;
+}
+
+static uint64_t FileSize(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+}
+
+// Tries the choices in turn until one fits; a video first at its usual
+// constant quality, then at the bit rate the bytes allow over the time it
+// plays, on the largest picture that leaves enough bits for each pixel.
+static bool ExportWithin(const ExportOptions& options, const ExportProgress& progress, std::string* chosen) {
+  if (IsDirectTarget(options.output)) {
+    throw WriteError{"cannot write '" + options.output + "' within --max-bytes: a FIFO or device cannot take tries"};
+  }
+  const FormatRow& row = RowOf(options.format);
+  std::vector<ExportOptions> tries = Choices(options);
+  if (!row.exact) {
+    // Bits for each pixel of each frame below which the picture breaks up.
+    constexpr double FewestBitsAPixel = 0.01;
+    std::vector<ExportOptions> rated{tries.front()};
+    const size_t best = tries.size();
+    size_t first = best;
+    for (size_t i = 0; i < tries.size(); ++i) {
+      const ExportOptions& choice = tries[i];
+      const double seconds = static_cast<double>(OutputFrameCount(choice)) * choice.timing.seconds / choice.timing.frames;
+      const double bits = static_cast<double>(options.maxBytes) * 8 * 0.97;
+      const double rate = bits / seconds;
+      const double perPixel = rate / (static_cast<double>(choice.size.width) * choice.size.height *
+                                      choice.timing.frames / choice.timing.seconds);
+      if (perPixel >= FewestBitsAPixel || i + 1 == tries.size()) {
+        first = i;
+        break;
+      }
+    }
+    ExportOptions choice = tries[first];
+    const double seconds = static_cast<double>(OutputFrameCount(choice)) * choice.timing.seconds / choice.timing.frames;
+    double rate = static_cast<double>(options.maxBytes) * 8 * 0.97 / seconds;
+    for (int attempt = 0; attempt < 3; ++attempt, rate *= 0.85) {
+      choice.bitRate = static_cast<uint32_t>(std::min(rate, 4.0e9));
+      rated.push_back(choice);
+    }
+    tries = rated;
+  }
+  for (const ExportOptions& choice : tries) {
+    try {
+      if (!row.write(choice, progress)) return false;
+      if (chosen != nullptr) {
+        *chosen = "'" + options.output + "': " + Described(choice) + ", " + std::to_string(FileSize(options.output)) +
+                  " bytes (at most " + std::to_string(options.maxBytes) + ")";
+      }
+      return true;
+    } catch (const OverBudget&) {
+    }
+  }
+  throw WriteError{"cannot make '" + options.output + "' fit in " + std::to_string(options.maxBytes) +
+                   " bytes: even " + Described(tries.back()) + " comes to more; allow more bytes or fewer frames"};
+}
+
+bool RunExport(const ExportOptions& options, const ExportProgress& progress, std::string* chosen) {
   CheckTargets(options);
+  if (options.maxBytes != 0) return ExportWithin(options, progress, chosen);
   return RowOf(options.format).write(options, progress);
 }

@@ -39,4 +39,6 @@ struct NotBuilt {
 // frames, or a program the exporter carries with the advert in the
 // exporter's room. Throws WriteError, NotBuilt and Stopped; returns false when
 // `progress` stopped it (nothing is left behind then either).
-bool RunExport(const ExportOptions& options, const ExportProgress& progress);
+// Within a byte budget it tries choices of size and rate in turn and tells
+// in `chosen` the one it kept.
+bool RunExport(const ExportOptions& options, const ExportProgress& progress, std::string* chosen = nullptr);

@@ -130,10 +130,16 @@ int main(int argc, char** argv) {
 
   try {
     Progress progress(OutputFrameCount(options));
-    bool done = RunExport(options, [&progress](uint32_t framesDone, uint64_t bytesSoFar) {
-      progress.Update(framesDone, bytesSoFar);
-      return stopSignal == 0;
-    });
+    if (!options.notice.empty()) std::fprintf(stderr, "kettlebarn-export: %s\n", options.notice.c_str());
+    std::string chosen;
+    bool done = RunExport(
+        options,
+        [&progress](uint32_t framesDone, uint64_t bytesSoFar) {
+          progress.Update(framesDone, bytesSoFar);
+          return stopSignal == 0;
+        },
+        &chosen);
+    if (done && !chosen.empty()) std::fprintf(stderr, "kettlebarn-export: %s\n", chosen.c_str());
     if (!done) return Stop();
   } catch (const Stopped&) {
     return Stop();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "screen/page.h"
 #include "text/cycle.h"
@@ -13,6 +14,39 @@ constexpr uint32_t HighestFrame = 100000000;
 constexpr uint32_t HighestRate = 1000;
 constexpr uint32_t HighestStep = 1000;
 constexpr int HighestFieldWidth = 20;
+constexpr uint64_t MostBytes = 1000000000000;
+
+// The places a board posts to and what each takes, as they published it
+// (read 2026-12-13; where sources differ, the stricter figure; the README
+// lists them): X video at most 60 frames a second (one source says 40) and
+// 1280 × 1024; Mastodon 120 a second and, on the servers that keep the
+// older default, 40 MB; Discord 10 MB for accounts without a subscription;
+// YouTube's common rates end at 60; Instagram 23 to 60 a second and 300 MB
+// (one source says 1 GB); Facebook pages 30 a second; forum software such as
+// Discourse 4 MB (phpBB's default is 256 KiB: give --max-bytes 256Ki there).
+// Every rate is 70/k, every k-th intro frame, so that nothing judders.
+static const Place PlaceRows[] = {
+    {"x", ExportFormat::Mp4, {1280, 960}, 2, 512000000},
+    {"mastodon", ExportFormat::Mp4, {1440, 1080}, 1, 40000000},
+    {"discord", ExportFormat::Gif, {640, 480}, 2, 10000000},
+    {"youtube", ExportFormat::Mp4, {1440, 1080}, 2, 0},
+    {"instagram", ExportFormat::Mp4, {1440, 1080}, 2, 300000000},
+    {"facebook", ExportFormat::Mp4, {1280, 960}, 3, 2000000000},
+    {"forum", ExportFormat::Gif, {640, 480}, 2, 4000000},
+};
+
+const Place* Places(size_t* count) {
+  *count = sizeof PlaceRows / sizeof PlaceRows[0];
+  return PlaceRows;
+}
+
+std::string RateText(FrameTiming timing) {
+  // Tenths, rounded: 70/3 is 23.3.
+  const uint64_t tenths = (uint64_t{timing.frames} * 20 + timing.seconds) / (2 * uint64_t{timing.seconds});
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+  return text;
+}
 
 static std::string Dimensions(PixelScale size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
@@ -33,8 +67,13 @@ std::string ExportUsage() {
                  Dimensions(PixelScale{}) + "\n";
     }
   }
+  std::string places;
+  size_t placeCount;
+  const Place* placeRows = Places(&placeCount);
+  for (size_t i = 0; i < placeCount; ++i) places += std::string(i == 0 ? "" : ", ") + placeRows[i].name;
   return "usage: kettlebarn-export OUTPUT [--advert DIR] [--frames A:B | --frame N | --lines] [--step N]\n"
-         "                         [--fps F] [--size WxH | --scale K [--aspect]]\n"
+         "                         [--fps F] [--size WxH | --scale K [--aspect]] [--for PLACE]\n"
+         "                         [--max-bytes N]\n"
          "\n"
          "Runs the intro without a display and writes its frames. The format follows OUTPUT:\n" +
          formats +
@@ -54,7 +93,15 @@ std::string ExportUsage() {
          "  --step N       every Nth frame; played at 70/N a second, the intro's own speed\n"
          "  --fps F        play at F frames a second, 1 to 1000 (GIF: 1 to 50; not for PNG\n"
          "                 or raw, which have no timing); alone, it picks the frames that\n"
-         "                 keep the intro's speed; with --step, every Nth frame at F\n"
+         "                 keep the intro's speed: evenly at the rates 70/N (70, 35, 23.3,\n"
+         "                 17.5, 14, 11.7, 10), unevenly at any other (30 takes every 2nd\n"
+         "                 or 3rd frame, which hitches: prefer 35 or 23.3); with --step,\n"
+         "                 every Nth frame at F, faster or slower than the intro\n"
+         "  --for PLACE    the format's size, rate and bytes for where it is posted, within\n"
+         "                 its published limits: " + places + "\n"
+         "  --max-bytes N  at most N bytes (k and M for thousands and millions, Ki and Mi\n"
+         "                 for 1024s): GIF, WebP, MP4 and WebM choose the size and rate\n"
+         "                 (the video its bit rate too) that fit, and say what they chose\n"
          "  --size WxH     the picture's size: pixels are repeated (GIF, WebP, PNG, raw,\n"
          "                 MKV: the colours stay exact) or scaled sharply, then smoothly (MP4,\n"
          "                 WebM; sizes even)\n"
@@ -64,7 +111,8 @@ std::string ExportUsage() {
          "  --version      the program's version\n"
          "\n"
          "Exit status: 0 done, 1 a failure (a target that cannot be written, a failed\n"
-         "write, too little memory), 2 a bad command line, 128 + the signal that\n"
+         "write, too little memory, no choice within --max-bytes), 2 a bad command line,\n"
+         "128 + the signal that\n"
          "stopped it. No partial file is ever left.\n";
 }
 
@@ -146,9 +194,58 @@ uint32_t IntroFrameOf(const ExportOptions& options, uint32_t k) {
 }
 
 struct Given {
-  bool range = false, step = false, fps = false, scale = false, aspect = false, size = false;
+  bool range = false, step = false, fps = false, scale = false, aspect = false, size = false, maxBytes = false;
   uint32_t stepValue = 1, fpsValue = 0, scaleValue = 1;
+  uint32_t fpsStep = 0;  // k where --fps is 70/k, the intro's frames taken evenly
+  std::string fpsText;
+  uint64_t maxBytesValue = 0;
+  const Place* place = nullptr;
 };
+
+// A rate: a whole number, or 70/k written with a decimal point ("23.3").
+static bool ParseRate(const std::string& text, Given* given) {
+  given->fpsText = text;
+  const size_t point = text.find('.');
+  if (point == std::string::npos) {
+    if (!ParseNumber(text, 1, HighestRate, &given->fpsValue)) return false;
+    if (IntroFramesPerSecond % given->fpsValue == 0) given->fpsStep = IntroFramesPerSecond / given->fpsValue;
+    return true;
+  }
+  uint32_t whole, fraction;
+  const std::string decimals = text.substr(point + 1);
+  if (!ParseNumber(text.substr(0, point), 0, HighestRate, &whole) || decimals.empty() || decimals.size() > 2 ||
+      !ParseNumber(decimals, 0, 99, &fraction)) {
+    return false;
+  }
+  const double rate = whole + fraction / (decimals.size() == 1 ? 10.0 : 100.0);
+  for (uint32_t k = 1; k <= HighestStep; ++k) {
+    const double even = static_cast<double>(IntroFramesPerSecond) / k;
+    if (even - rate < 0.05 && rate - even < 0.05) {
+      given->fpsStep = k;
+      given->fpsValue = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A number of bytes: digits, then k or M (thousands, millions) or Ki or Mi
+// (1024s).
+static bool ParseBytes(const std::string& text, uint64_t* bytes) {
+  static const struct {
+    const char* suffix;
+    uint64_t unit;
+  } Units[] = {{"Ki", 1024}, {"Mi", 1024 * 1024}, {"k", 1000}, {"K", 1000}, {"M", 1000000}, {"", 1}};
+  for (const auto& unit : Units) {
+    const size_t length = std::strlen(unit.suffix);
+    if (text.size() <= length || text.compare(text.size() - length, length, unit.suffix) != 0) continue;
+    uint32_t n;
+    if (!ParseNumber(text.substr(0, text.size() - length), 1, 4000000000u, &n)) return false;
+    *bytes = uint64_t{n} * unit.unit;
+    return *bytes <= MostBytes;
+  }
+  return false;
+}
 
 // The format OUTPUT names, and its number field where it has one.
 static std::string ChooseFormat(ExportOptions& options) {
@@ -231,6 +328,25 @@ static std::string ChooseSheet(ExportOptions& options, const Given& given) {
   return "";
 }
 
+static std::string EveryNth(uint32_t n) {
+  if (n == 1) return "every frame";
+  const char* ending = n % 10 == 2 && n % 100 != 12 ? "nd" : n % 10 == 3 && n % 100 != 13 ? "rd" : "th";
+  return "every " + std::to_string(n) + ending;
+}
+
+// What a rate that is not 70/N costs, and the even rates beside it.
+static std::string UnevenRateNotice(const Given& given) {
+  const uint32_t shorter = IntroFramesPerSecond / given.fpsValue, longer = shorter + 1;
+  if (shorter == 0) return "";
+  std::string notice = "--fps ";
+  notice += given.fpsText;
+  notice += " takes ";
+  notice += EveryNth(shorter) + " or " + EveryNth(longer) + " intro frame, unevenly, so the motion hitches; ";
+  notice += RateText({shorter, IntroFramesPerSecond}) + " or " + RateText({longer, IntroFramesPerSecond});
+  notice += " a second take " + EveryNth(shorter) + " or " + EveryNth(longer) + " evenly";
+  return notice;
+}
+
 // Which frames, and how fast they play: at the intro's own speed unless both
 // --step and --fps say otherwise.
 static std::string ChooseFrames(ExportOptions& options, const Given& given) {
@@ -239,9 +355,16 @@ static std::string ChooseFrames(ExportOptions& options, const Given& given) {
     return std::string("--fps: ") + row.name + " has no timing; a frame rate is for GIF, WebP and video";
   }
   const uint32_t step = given.step ? given.stepValue : row.step;
-  if (given.fps && !given.step) {
+  if (given.fps && !given.step && given.fpsStep != 0) {
+    options.advance = {given.fpsStep, 1};
+    options.timing = {given.fpsStep, IntroFramesPerSecond};
+  } else if (given.fps && !given.step) {
     options.advance = {IntroFramesPerSecond, given.fpsValue};
     options.timing = {1, given.fpsValue};
+    options.notice = UnevenRateNotice(given);
+  } else if (given.fps && given.fpsStep != 0 && given.fpsValue == 0) {
+    options.advance = {step, 1};
+    options.timing = {given.fpsStep, IntroFramesPerSecond};
   } else if (given.fps) {
     options.advance = {step, 1};
     options.timing = {1, given.fpsValue};
@@ -250,8 +373,8 @@ static std::string ChooseFrames(ExportOptions& options, const Given& given) {
     options.timing = {step, IntroFramesPerSecond};
   }
   if (row.highestRate != 0 && uint64_t{options.timing.frames} > uint64_t{row.highestRate} * options.timing.seconds) {
-    return std::string(given.fps ? "--fps " + std::to_string(given.fpsValue) : "every frame at 70 a second") +
-           " is too fast for " + row.name + ": " + row.rateLimit;
+    return std::string(given.fps ? "--fps " + given.fpsText : "every frame at 70 a second") + " is too fast for " +
+           row.name + ": " + row.rateLimit;
   }
   if (options.format == ExportFormat::Png && !options.numbered && OutputFrameCount(options) != 1) {
     return given.range ? "a single PNG holds one frame: give --frame N, or a number field such as "
@@ -261,12 +384,49 @@ static std::string ChooseFrames(ExportOptions& options, const Given& given) {
   return "";
 }
 
+// A place's size and rate, in place of those options; and the bytes it
+// takes, or those asked for where fewer.
+static std::string ChoosePlace(ExportOptions& options, Given& given) {
+  const FormatRow& row = RowOf(options.format);
+  if (given.place != nullptr) {
+    const Place& place = *given.place;
+    const FormatRow& wanted = RowOf(place.format);
+    if (options.format != place.format || options.numbered) {
+      return std::string("--for ") + place.name + " makes " + wanted.name + ": name OUTPUT such as advert" +
+             wanted.extensions[0];
+    }
+    const char* option = given.size ? "--size" : given.scale || given.aspect ? "--scale and --aspect"
+                         : given.step ? "--step" : given.fps ? "--fps" : nullptr;
+    if (option != nullptr) {
+      return std::string("--for ") + place.name + " chooses the size and rate within its limits: leave out " + option;
+    }
+    options.place = place.name;
+    options.size = place.size;
+    given.size = true;
+    given.step = true;
+    given.stepValue = place.step;
+    options.maxBytes = place.maxBytes;
+  }
+  if (given.maxBytes) {
+    if (!row.byteBudget) return "--max-bytes is for GIF, WebP, MP4 and WebM, whose size and rate can be chosen";
+    if (options.lines) return "--max-bytes is for animations and videos, not --lines";
+    if (options.maxBytes == 0 || given.maxBytesValue < options.maxBytes) options.maxBytes = given.maxBytesValue;
+  }
+  return "";
+}
+
 // Checks what the options say together, once each has been read, and fills
 // in what follows from them.
-static std::string CheckCombination(ExportOptions& options, const Given& given) {
+static std::string CheckCombination(ExportOptions& options, Given& given) {
   std::string error = ChooseFormat(options);
   if (!error.empty()) return error;
-  if (RowOf(options.format).program) return CheckProgram(options, given);
+  if (RowOf(options.format).program) {
+    if (given.place != nullptr) return "--for is for animations and videos, not for a program";
+    if (given.maxBytes) return "--max-bytes is for animations and videos, not for a program";
+    return CheckProgram(options, given);
+  }
+  error = ChoosePlace(options, given);
+  if (!error.empty()) return error;
   error = ChooseSize(options, given);
   if (!error.empty()) return error;
   if (options.lines) return ChooseSheet(options, given);
@@ -349,8 +509,28 @@ ParsedOptions ParseExportOptions(int argc, const char* const* argv) {
       }
     } else if (name == "--fps") {
       if (!once(given.fps)) return fail("--fps given twice");
-      if (!takeValue() || !ParseNumber(value, 1, HighestRate, &given.fpsValue)) {
-        return fail("--fps wants a whole number of frames a second from 1 to " + std::to_string(HighestRate));
+      if (!takeValue() || !ParseRate(value, &given)) {
+        return fail("--fps wants a whole number of frames a second from 1 to " + std::to_string(HighestRate) +
+                    ", or one of the intro's even rates 70/N such as 23.3 or 17.5");
+      }
+    } else if (name == "--for") {
+      bool once_ = given.place == nullptr;
+      if (!once_) return fail("--for given twice");
+      if (!takeValue()) return fail("--for needs a place");
+      size_t count;
+      const Place* places = Places(&count);
+      for (size_t k = 0; k < count; ++k) {
+        if (value == places[k].name) given.place = &places[k];
+      }
+      if (given.place == nullptr) {
+        std::string known;
+        for (size_t k = 0; k < count; ++k) known += std::string(k == 0 ? "" : ", ") + places[k].name;
+        return fail("--for knows these places: " + known + "; not '" + value + "'");
+      }
+    } else if (name == "--max-bytes") {
+      if (!once(given.maxBytes)) return fail("--max-bytes given twice");
+      if (!takeValue() || !ParseBytes(value, &given.maxBytesValue)) {
+        return fail("--max-bytes wants a number of bytes, such as 4000000, 4M, 500k or 256Ki, not '" + value + "'");
       }
     } else if (name == "--scale") {
       if (!once(given.scale)) return fail("--scale given twice");

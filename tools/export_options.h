@@ -37,6 +37,10 @@ struct ExportOptions {
   FrameTiming timing;           // how long each written frame shows, where the format has timing
   PixelScale size;              // the written picture
   bool lines = false;           // one PNG: every line whole, a frame each, stacked
+  uint64_t maxBytes = 0;        // the most bytes the file may take (0: no limit): the export chooses size and rate
+  uint32_t bitRate = 0;         // video bits a second (0: constant quality)
+  std::string place;            // the --for place whose limits hold, if any
+  std::string notice;           // one line said before the export, where the options make a trade
   bool help = false;
   bool version = false;
 };
@@ -65,6 +69,20 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseExportOptions(int argc, const char* const* argv);
+
+// A place a board posts to (--for), with the limits it publishes.
+struct Place {
+  const char* name;
+  ExportFormat format;
+  PixelScale size;
+  uint32_t step;      // every step-th intro frame, at 70/step a second
+  uint64_t maxBytes;  // 0: none that matters
+};
+// Every place, in the order --help lists them.
+const Place* Places(size_t* count);
+
+// A rate in frames a second as people write it: "35", "23.3".
+std::string RateText(FrameTiming timing);
 
 // Finds the number field in a file name. Empty when there is no '%' at all;
 // `error` says why a name with a '%' is not a usable pattern.

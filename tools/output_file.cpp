@@ -197,6 +197,12 @@ void OutputFile::Flush() {
   buffer_.clear();
 }
 
+uint64_t OutputFile::Size() const {
+  struct stat status;
+  const uint64_t written = fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<uint64_t>(status.st_size) : 0;
+  return written + buffer_.size();
+}
+
 void OutputFile::Write(const void* data, size_t size) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   if (buffer_.size() + size > BufferSize) Flush();

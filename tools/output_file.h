@@ -37,6 +37,8 @@ class OutputFile {
   // Whether the target is a FIFO or a device, written as the bytes come.
   bool Direct() const { return direct_; }
 
+  // Bytes in the file so far, written through Write or the descriptor.
+  uint64_t Size() const;
   // Writes bytes; throws WriteError.
   void Write(const void* data, size_t size);
   // Writes what is buffered and, unless `sync` is false, makes it durable;

@@ -201,7 +201,7 @@ void VideoFile::Fail(const char* what, int error) const {
 }
 
 VideoFile::VideoFile(int fd, bool sequential, const std::string& name, VideoCodec codec, int width, int height,
-                     FrameTiming timing)
+                     FrameTiming timing, uint32_t bitRate)
     : name_(name), width_(width), height_(height), codec_(new Codec) {
   av_log_set_level(AV_LOG_ERROR);
   av_log_set_callback(KeepLibraryMessage);
@@ -229,6 +229,10 @@ VideoFile::VideoFile(int fd, bool sequential, const std::string& name, VideoCode
   context->time_base = AVRational{static_cast<int>(timing.seconds), static_cast<int>(timing.frames)};
   context->framerate = AVRational{static_cast<int>(timing.frames), static_cast<int>(timing.seconds)};
   context->gop_size = 10 * static_cast<int>(timing.frames / timing.seconds);  // a key frame every 10 s
+  if (bitRate != 0) {
+    // An average over the whole file: the budget is for the file, not each second.
+    context->bit_rate = bitRate;
+  }
   if (choice.pixels == AV_PIX_FMT_YUV420P) {
     // Studio-range BT.709, which is what players assume for HD video.
     context->color_range = AVCOL_RANGE_MPEG;
@@ -244,13 +248,15 @@ VideoFile::VideoFile(int fd, bool sequential, const std::string& name, VideoCode
       // Flat colours and sharp edges: the animation tuning keeps them clean.
       av_dict_set(&options, "preset", "fast", 0);
       av_dict_set(&options, "tune", "animation", 0);
-      av_dict_set(&options, "crf", "18", 0);
+      if (bitRate == 0) av_dict_set(&options, "crf", "18", 0);
       av_dict_set(&options, "profile", "high", 0);
       break;
     case VideoCodec::Vp9:
       // Constant quality; the good deadline at a fast speed keeps a cycle to minutes.
-      av_dict_set(&options, "crf", "24", 0);
-      av_dict_set(&options, "b", "0", 0);
+      if (bitRate == 0) {
+        av_dict_set(&options, "crf", "24", 0);
+        av_dict_set(&options, "b", "0", 0);
+      }
       av_dict_set(&options, "deadline", "realtime", 0);
       av_dict_set(&options, "cpu-used", "8", 0);
       av_dict_set(&options, "row-mt", "1", 0);

@@ -14,9 +14,10 @@ class VideoFile {
  public:
   // Writes into the open file `fd` (read back and written with pread and
   // pwrite), or with `sequential` into a FIFO or device, in order; `name` is
-  // the file's name for messages. Throws WriteError.
+  // the file's name for messages; at `bitRate` bits a second, or at a
+  // constant quality where it is 0. Throws WriteError.
   VideoFile(int fd, bool sequential, const std::string& name, VideoCodec codec, int width, int height,
-            FrameTiming timing);
+            FrameTiming timing, uint32_t bitRate = 0);
   ~VideoFile();
   VideoFile(const VideoFile&) = delete;
   VideoFile& operator=(const VideoFile&) = delete;
