@@ -364,19 +364,19 @@ const FormatRow* RowNamedBy(const std::string& output) {
 }
 
 // The choices tried within a byte budget, best first: the size and rate
-// asked for, then fewer frames a second, then smaller pictures, every rate
-// 70/k so that nothing judders.
+// asked for, then fewer frames a second, then smaller pictures at up to two
+// even rates below, every rate 70/k so that nothing judders.
 static std::vector<ExportOptions> Choices(const ExportOptions& options) {
   std::vector<ExportOptions> choices{options};
   const FormatRow& row = RowOf(options.format);
   const uint32_t step = (options.advance.intro + options.advance.output - 1) / options.advance.output;
   static const struct {
     int times, over;
-  } Scales[] = {{1, 1}, {3, 4}, {1, 2}, {3, 8}, {1, 4}};
+  } Scales[] = {{1, 1}, {7, 8}, {3, 4}, {5, 8}, {1, 2}, {3, 8}, {1, 4}};
   for (uint32_t i = 0; i < sizeof Scales / sizeof Scales[0]; ++i) {
     for (uint32_t slower = 0; slower < 2; ++slower) {
       ExportOptions choice = options;
-      const uint32_t k = step + i + slower;
+      const uint32_t k = step + (i == 0 ? 0 : 1) + slower;
       choice.advance = {k, 1};
       choice.timing = {k, IntroFramesPerSecond};
       auto side = [&](int length) {
