@@ -1323,3 +1323,17 @@ TEST_F(ExportTest, ByteBudgetsChooseSizeAndRateOrSayWhyNot) {
   EXPECT_NE(tight.err.find("cannot make 't.gif' fit in 1000 bytes"), std::string::npos) << tight.err;
   EXPECT_FALSE(std::ifstream(Path("t.gif")).good());
 }
+
+TEST_F(ExportTest, ALongSequenceHasTheOpenFilesItNeedsOrIsRefusedAtOnce) {
+  // Its files stay open until all are written: the soft limit is raised as
+  // far as the hard one allows...
+  Outcome raised = Shell("ulimit -Sn 64 && " + Export({"f%03d.png", "--frames", "1:201", "--scale", "1"}));
+  EXPECT_EQ(raised.status, 0) << raised.err;
+  EXPECT_EQ(FilesIn(folder_).size(), 200u);
+  Shell("rm f*.png");
+  // ... and beyond that the sequence is refused before anything is written.
+  Outcome refused = Shell("ulimit -n 64 && " + Export({"f%03d.png", "--frames", "1:201", "--scale", "1"}));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("in parts with --frames"), std::string::npos) << refused.err;
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+}

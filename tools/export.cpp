@@ -1,5 +1,6 @@
 #include "tools/export.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -212,9 +213,27 @@ static bool ExportRaw(const ExportOptions& options, const ExportProgress& progre
   return true;
 }
 
+// Every file of a sequence stays open until all are written (an unnamed
+// file is kept only by its descriptor): as many descriptors as the system
+// allows the process, or a refusal before anything is written.
+static void AllowOpenFiles(const ExportOptions& options) {
+  constexpr uint64_t Spare = 64;  // for the libraries and the intro
+  const uint64_t wanted = uint64_t{OutputFrameCount(options)} + Spare;
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted) return;
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) {
+    throw WriteError{"cannot write '" + options.output + "': its " + std::to_string(OutputFrameCount(options)) +
+                     " files are kept open until all are written, and this system allows " +
+                     std::to_string(limit.rlim_max) + " open files: write the frames in parts with --frames"};
+  }
+  limit.rlim_cur = wanted;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 static bool ExportPng(const ExportOptions& options, const ExportProgress& progress) {
   // Every file is finished unnamed first; only when all are written and made
   // durable (once for them all) do they take their names.
+  if (options.numbered) AllowOpenFiles(options);
   std::vector<std::unique_ptr<OutputFile>> files;
   Tally tally(progress, options.maxBytes);
   bool done = ExportFrames(
