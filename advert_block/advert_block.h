@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "backdrop/logo.h"
 #include "text/line_limits.h"
 
 constexpr uint8_t AdvertTag[8] = {'K', 'B', 'A', 'D', 'V', 'E', 'R', 'T'};
@@ -32,10 +33,7 @@ constexpr uint8_t AdvertVersion = 1;
 constexpr uint16_t AdvertHeaderSize = 18;
 constexpr uint16_t AdvertPaletteEntries = 96;
 constexpr uint16_t AdvertPaletteSize = AdvertPaletteEntries * 3;
-constexpr uint16_t AdvertLogoWidth = 320;
-constexpr uint16_t AdvertLogoHeight = 50;
-constexpr uint16_t AdvertLogoRowBytes = AdvertLogoWidth / 8;
-constexpr uint16_t AdvertLogoSize = AdvertLogoRowBytes * AdvertLogoHeight;
+constexpr uint16_t AdvertLogoSize = LogoBitsSize;
 constexpr uint16_t AdvertPaletteOffset = AdvertHeaderSize;
 constexpr uint16_t AdvertLogoOffset = AdvertPaletteOffset + AdvertPaletteSize;
 constexpr uint16_t AdvertLinesOffset = AdvertLogoOffset + AdvertLogoSize;

@@ -1,7 +1,7 @@
 #include "backdrop/background.h"
 
 #include "backdrop/logo.h"
-#include "main/pages.h"
+#include "pages/pages.h"
 
 // Rows 0 to 49 carry the logo, rows 50 to 150 the grid band, the rest is plain.
 constexpr uint16_t BandFirstRow = 50;

@@ -39,4 +39,5 @@ static void WebPageWorkNatively(benchmark::State& state) {
   state.counters["frame"] =
       benchmark::Counter(FramesInFirstCycle(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(WebPageWorkNatively)->Unit(benchmark::kMillisecond);
+// Wall time, the clock the page's side is measured by (tests/web/frame_time.mjs).
+BENCHMARK(WebPageWorkNatively)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -13,10 +13,15 @@
 #include <string>
 #include <vector>
 
-constexpr int LogoWidth = 320;
-constexpr int LogoHeight = 50;
+#include "advert_block/advert_block.h"
+#include "backdrop/logo.h"
+
+// The logo's size is the backdrop's, and the palette entries an advert sets
+// are the block's: three ramps of 32.
+constexpr int LogoWidth = LogoPictureWidth;
+constexpr int LogoHeight = LogoPictureHeight;
 constexpr int RampCount = 3;
-constexpr int RampLength = 32;
+constexpr int RampLength = AdvertPaletteEntries / RampCount;
 
 struct Advert {
   std::vector<std::string> lines;                   // in font codes, one byte a character

@@ -26,11 +26,9 @@
 #include "screen/screen.h"
 #include "display/true_colour.h"
 #include "display/vga_palette.h"
+#include "desktop/desktop_screen.h"
 #include "desktop/window_system.h"
 
-constexpr int FirstWindowWidth = 960;
-constexpr int FirstWindowHeight = 720;
-constexpr uint64_t FramesPerSecond = 70;  // the refresh of mode 13h
 
 static uint8_t screen[PageSize];
 static uint32_t trueColours[256];  // the palette, widened, as ARGB8888
@@ -50,6 +48,8 @@ static SDL_Surface* drawnSurface = nullptr;     // the window surface it last dr
 static std::vector<uint32_t> scaled;            // its output, for windows not in ARGB8888
 static int maxTextureWidth = 0, maxTextureHeight = 0;
 static FramePacer pacer;
+// Another program's window the intro is shown in (a screensaver's), or 0.
+static uint64_t existingWindow = 0;
 // Full screen made by the program itself, where no window manager makes it:
 // a borderless window over the display, and where the window was before.
 static bool coveringDisplay = false;
@@ -90,6 +90,8 @@ static void PrepareUpscale(const PictureRect& picture) {
   if (upscaledTexture != nullptr) SDL_SetTextureScaleMode(upscaledTexture, SDL_ScaleModeLinear);
   wholePictureDue = true;
 }
+
+void ShowInExistingWindow(uint64_t windowId) { existingWindow = windowId; }
 
 static bool IsFullScreen() {
   return coveringDisplay || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -171,10 +173,11 @@ static SDL_Renderer* CreateRenderer() {
   return nullptr;
 }
 
-// SDL falls back to drivers that show nothing when it finds no display; the
-// intro would then run unseen. They serve only when asked for by name.
+// SDL's drivers that draw into memory only, taken where SDL_VIDEODRIVER names
+// them: the intro would run unseen until killed.
 static bool ShowsNothing(const char* driver) {
-  return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+  return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+         std::strcmp(driver, "evdev") == 0;
 }
 
 // Probing for a display makes some system libraries write to standard error
@@ -196,11 +199,32 @@ static int InitVideoQuietly() {
 #endif
 }
 
+// Another program's window: drawn by the processor into its surface (an
+// OpenGL renderer would have to change the window's visual), at the size the
+// window has.
+static void OpenExistingWindow() {
+  window = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(existingWindow)));
+  if (window == nullptr) StopWithoutDisplay("the window given", SDL_GetError());
+  renderer = nullptr;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_GetWindowSurface(window) == nullptr) StopWithoutDisplay("the window given", SDL_GetError());
+  WatchWindow(window);
+  coveringDisplay = false;
+  ResetKeyboardPort();
+  pacer = FramePacer{};
+}
+
 static void OpenDisplay() {
   if (InitVideoQuietly() != 0) StopWithoutDisplay("video", SDL_GetError());
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && ShowsNothing(driver) && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-    StopWithoutDisplay("video", "no display server or video device found");
+  if (driver != nullptr && ShowsNothing(driver)) {
+    char cause[96];
+    std::snprintf(cause, sizeof cause, "the %s video driver shows nothing", driver);
+    StopWithoutDisplay("video", cause);
+  }
+  if (existingWindow != 0) {
+    OpenExistingWindow();
+    return;
   }
   // Hidden until it is full screen, which depends on the window manager; an
   // OpenGL renderer makes a new window, so it comes first.
@@ -271,7 +295,7 @@ static void PumpEvents() {
         const bool altHeld = (event.key.keysym.mod & KMOD_ALT) != 0;
         const KeyAction action = FeedKeyEvent(event.key.keysym.scancode, event.type == SDL_KEYDOWN,
                                               event.key.repeat != 0, altHeld);
-        if (action == KeyAction::ToggleFullScreen) ToggleFullScreen();
+        if (action == KeyAction::ToggleFullScreen && existingWindow == 0) ToggleFullScreen();
         break;
       }
       case SDL_QUIT:
@@ -399,7 +423,7 @@ static void DrawFrame() {
 // the exact period, so the rate comes out right on average.
 static void WaitForFrameTime() {
   const uint64_t frequency = SDL_GetPerformanceFrequency();
-  const uint64_t wait = TimeBeforeNextFrame(pacer, SDL_GetPerformanceCounter(), frequency / FramesPerSecond);
+  const uint64_t wait = TimeBeforeNextFrame(pacer, SDL_GetPerformanceCounter(), frequency / ModeRefreshRate);
   const uint64_t milliseconds = wait * 1000 / frequency;
   if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
 }

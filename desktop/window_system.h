@@ -4,9 +4,15 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstdint>
+
 // Called once the window exists. From then on an X error about the window,
-// which another client may destroy at any time, no longer ends the process.
+// which another client may destroy at any time, no longer ends the process;
+// its destruction is reported also for another client's window.
 void WatchWindow(SDL_Window* window);
+
+// The root window of the display, for `-root`; 0 where there is none.
+uint64_t RootWindowId();
 
 // Called before SDL destroys the window. SDL hides a window before it
 // destroys it and waits for the X server to report it unmapped, which it

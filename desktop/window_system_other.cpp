@@ -3,6 +3,8 @@
 
 void WatchWindow(SDL_Window*) {}
 
+uint64_t RootWindowId() { return 0; }
+
 void BeforeDestroyingWindow() {}
 
 void FinishWithWindow() {}

@@ -50,7 +50,24 @@ void WatchWindow(SDL_Window* window) {
   watchedDisplay = display;
   watched = x11Window;
   destroyed = false;
+  // Another client's window tells this one of its destruction only when
+  // asked to; what SDL already asked of it stays.
+  XWindowAttributes attributes;
+  probing = true;
+  if (XGetWindowAttributes(display, x11Window, &attributes) != 0) {
+    XSelectInput(display, x11Window, attributes.your_event_mask | StructureNotifyMask);
+  }
+  XSync(display, False);
+  probing = false;
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+uint64_t RootWindowId() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 0;
+  const uint64_t root = DefaultRootWindow(display);
+  XCloseDisplay(display);
+  return root;
 }
 
 void BeforeDestroyingWindow() {

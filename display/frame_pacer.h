@@ -1,7 +1,12 @@
-// Keeps shown frames at least one period apart on average, for the desktop
-// host whose display may not pace them. Times are ticks of any steady clock.
+// Keeps shown frames at least one period apart on average, for the hosts
+// with a window (desktop, Windows) whose display may not pace them. Times are
+// ticks of any steady clock.
 #pragma once
 #include <cstdint>
+
+// The refresh of mode 13h: the intro never shows more frames a second than
+// the PC's display did. The exporter plays its videos at this rate too.
+constexpr uint32_t ModeRefreshRate = 70;
 
 struct FramePacer {
   uint64_t deadline = 0;  // earliest time the next frame may be shown; 0 before the first

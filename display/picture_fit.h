@@ -1,7 +1,13 @@
-// Where the desktop host shows the 320 × 200 page in its output, and the
+// Where a host with a window shows the 320 × 200 page in its output, and the
 // whole-number enlargement that keeps the pixels crisp before the final
-// smooth scale. Called by the SDL screen whenever the output size changes.
+// smooth scale. Called by the desktop and Windows screens whenever the output
+// size changes; the exporter's videos are scaled the same way.
 #pragma once
+
+// The window the hosts with a window open when switched out of full screen:
+// 960 × 720 of picture area (or the largest 4:3 size below it that fits).
+constexpr int FirstWindowWidth = 960;
+constexpr int FirstWindowHeight = 720;
 
 struct PictureRect {
   int x, y, width, height;

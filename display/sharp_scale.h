@@ -2,7 +2,8 @@
 // desktop host's GPU path does it: the smallest whole-number nearest
 // enlargement that covers the size, then a linear scale down to it. Every
 // output pixel is the colour of one page pixel or, on the seam between two,
-// a blend of both. For displays without a GPU.
+// a blend of both. For the desktop without a GPU, the Windows host's GDI
+// drawing and the exporter's videos.
 #pragma once
 #include <cstdint>
 #include <vector>

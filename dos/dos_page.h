@@ -12,6 +12,10 @@ struct PageRef {
   uint16_t segment;
 };
 
+// Code, data and stack share one 64 KiB segment: no room for a scaled light
+// spot per level.
+constexpr bool RoomForScaledSpots = false;
+
 // Stands in the operations' constraints for the memory of all pages: the
 // reads depend on it and the writes change it, so the compiler keeps them in
 // program order without forgetting everything else it holds in registers.
@@ -77,6 +81,18 @@ inline void PageSetBits(PageRef page, uint16_t offset, uint8_t bits, uint8_t val
       : "rm"(page.segment), "r"(uint32_t{offset}), "r"(values), "rm"(NibbleBytes[bits >> 4]),
         "rm"(NibbleBytes[bits & 15])
       : "eax", "cc");
+}
+
+// Adds count samples of a light spot to the bytes from offset on: a byte
+// under a sample of 0 stays as it is, the others take the sum, wrapped at 256
+// and then stopped at limit. (The DOS program has no room for scaled spots
+// and adds them scaled, below; this is the plain form of the contract.)
+inline void PageAddLight(PageRef page, uint16_t offset, const uint8_t* samples, uint16_t count, uint8_t limit) {
+  for (uint16_t c = 0; c < count; ++c) {
+    if (samples[c] == 0) continue;
+    const uint8_t sum = static_cast<uint8_t>(PageGet(page, static_cast<uint16_t>(offset + c)) + samples[c]);
+    PagePut(page, static_cast<uint16_t>(offset + c), sum < limit ? sum : limit);
+  }
 }
 
 // Adds count lit samples of a light spot to the bytes from offset on: sample

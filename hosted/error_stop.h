@@ -1,7 +1,7 @@
 // How a hosted program ends when the intro stops with its runtime error. By
 // default the message goes to standard output and the process ends with the
-// error's code, as the intro has always done; a host whose standard output
-// carries something else (the exporter's raw pages) takes the stop over.
+// error's code, as on DOS; a host whose standard output carries something
+// else (the exporter's raw pages) takes the stop over.
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "light/light.h"
 
 #include "light/light_tables.h"
-#include "main/pages.h"
+#include "pages/pages.h"
 #include "screen/page.h"
 
 uint8_t LightTable[LightTableSide][LightTableSide];
@@ -18,48 +18,47 @@ constexpr uint8_t LightLimit = 63;
 // samples and the zero samples around it cost nothing.
 static uint8_t LitReach[LightTableSide][SpotHalf + 1];
 
-#if defined(KETTLEBARN_ONE_SEGMENT)
-// Code, data and stack share one 64 KiB segment here, with no room for a
-// scaled spot per level: the page layer scales each lit sample through the
-// level's row of ScaleTable as it adds it.
-static void ZeroScaledSpots() {}
-static void BuildScaledSpots() {}
-
-// Inlined into both of its calls, so that a row costs no call.
-[[gnu::always_inline]] static inline void AddSpotRow(PageRef page, int rowOffset, int16_t level, int r,
-                                                     int reach, int first, int last) {
-  if (first < SpotHalf - reach + 1) first = SpotHalf - reach + 1;
-  if (last > SpotHalf + reach) last = SpotHalf + reach;
-  if (first >= last) return;
-  PageAddScaledLight(page, rowOffset + first, &LightTable[2 * r][2 * first], ScaleTable[level], last - first,
-                     LightLimit);
-}
-#else
 // [level][r][c]: what the spot adds at row r and column c of its square,
-// ScaleTable[level][LightTable[2r][2c]], for every level: a row is then one
-// pass of additions that compilers turn into vector code.
-static uint8_t ScaledSpots[LightTableSide][SpotSide][SpotSide];
+// ScaleTable[level][LightTable[2r][2c]], for every level where the program
+// has room for them: a row is then one pass of additions that compilers turn
+// into vector code. Where it has not (the DOS program's one segment), the
+// page layer scales each lit sample through the level's row of ScaleTable as
+// it adds it.
+static uint8_t ScaledSpots[RoomForScaledSpots ? LightTableSide : 1][SpotSide][SpotSide];
 
 static void ZeroScaledSpots() {
-  for (int16_t level = 0; level < LightTableSide; ++level) {
-    for (int16_t r = 0; r < SpotSide; ++r) {
-      for (int16_t c = 0; c < SpotSide; ++c) ScaledSpots[level][r][c] = 0;
+  if constexpr (RoomForScaledSpots) {
+    for (int16_t level = 0; level < LightTableSide; ++level) {
+      for (int16_t r = 0; r < SpotSide; ++r) {
+        for (int16_t c = 0; c < SpotSide; ++c) ScaledSpots[level][r][c] = 0;
+      }
     }
   }
 }
 
 static void BuildScaledSpots() {
-  for (int16_t level = 0; level < LightTableSide; ++level) {
-    for (int16_t r = 0; r < SpotSide; ++r) {
-      for (int16_t c = 0; c < SpotSide; ++c) ScaledSpots[level][r][c] = ScaleTable[level][LightTable[2 * r][2 * c]];
+  if constexpr (RoomForScaledSpots) {
+    for (int16_t level = 0; level < LightTableSide; ++level) {
+      for (int16_t r = 0; r < SpotSide; ++r) {
+        for (int16_t c = 0; c < SpotSide; ++c) ScaledSpots[level][r][c] = ScaleTable[level][LightTable[2 * r][2 * c]];
+      }
     }
   }
 }
 
-static void AddSpotRow(PageRef page, int rowOffset, int16_t level, int r, int /*reach*/, int first, int last) {
-  PageAddLight(page, rowOffset + first, &ScaledSpots[level][r][first], last - first, LightLimit);
+// Inlined into both of its calls, so that a row costs no call.
+[[gnu::always_inline]] static inline void AddSpotRow(PageRef page, int rowOffset, int16_t level, int r, int reach,
+                                                     int first, int last) {
+  if constexpr (RoomForScaledSpots) {
+    PageAddLight(page, rowOffset + first, &ScaledSpots[level][r][first], last - first, LightLimit);
+  } else {
+    if (first < SpotHalf - reach + 1) first = SpotHalf - reach + 1;
+    if (last > SpotHalf + reach) last = SpotHalf + reach;
+    if (first >= last) return;
+    PageAddScaledLight(page, rowOffset + first, &LightTable[2 * r][2 * first], ScaleTable[level], last - first,
+                       LightLimit);
+  }
 }
-#endif
 
 void ZeroLightState() {
   for (int16_t j = 0; j < LightTableSide; ++j) {

@@ -11,9 +11,6 @@
 #include "screen/system.h"
 #include "text/text.h"
 
-PageRef DrawPage;
-PageRef BackgroundPage;
-
 // Start-up steps whose failure the runtime error names on hosts without
 // segments.
 constexpr uint16_t DrawPageRequestStep = 4;

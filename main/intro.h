@@ -3,7 +3,7 @@
 // Every host drives the intro through these: the blocking hosts call RunIntro,
 // the web page calls StartIntro once and RunFrame once per animation frame.
 #pragma once
-#include "main/pages.h"
+#include "pages/pages.h"
 
 // Puts every module's state back to zero, as at process start. The start-up
 // calls it first; hosts that run the intro again in one process rely on it.

@@ -563,6 +563,7 @@
   // One whole cycle at 70 frames a second, scaled as the desktop shows it:
   // by whole numbers, then smoothly to 960 × 720.
   let videoAbort = null;
+  const VideoShape = { width: 960, height: 720, framesPerSecond: { numerator: FramesPerSecond, denominator: 1 } };
   async function makeVideo(format) {
     const intro = await newIntro();
     startIntro(intro, state.block);
@@ -572,9 +573,8 @@
     sharpContext.imageSmoothingEnabled = false;
     videoAbort = new AbortController();
     try {
-      return await withProgress(`Making the ${format.toUpperCase()} video`, progress => MakerVideo.make({
-        format, width: 960, height: 720, framesPerSecond: { numerator: FramesPerSecond, denominator: 1 },
-        frameCount: frames, signal: videoAbort.signal,
+      return await withProgress(`Making the ${format.toUpperCase()} video`, () => MakerVideo.make({
+        ...VideoShape, format, frameCount: frames, signal: videoAbort.signal,
         drawFrame: async (index, context) => {
           runTo(intro, index + 1);
           page.getContext("2d").putImageData(pictureOf(intro), 0, 0);
@@ -594,6 +594,8 @@
     page: async () => download(rebranded("kettlebarn.html"), "kettlebarn.html", "text/html"),
     dos: async () => download(rebranded("KETTLE.COM"), "KETTLE.COM", "application/octet-stream"),
     windows: async () => download(rebranded("kettlebarn.exe"), "kettlebarn.exe", "application/vnd.microsoft.portable-executable"),
+    // The Windows program is its own screensaver when its name ends in .scr.
+    screensaver: async () => download(rebranded("kettlebarn.exe"), "kettlebarn.scr", "application/octet-stream"),
     zip: async () => download(await makeZip(), "advert.zip", "application/zip"),
     gif: async () => download(await makeGif(), "advert.gif", "image/gif"),
     sheet: async () => download(await makeSheet(), "lines.png", "image/png"),
@@ -613,7 +615,7 @@
   }
 
   try {
-    videoSupport = await MakerVideo.support();
+    videoSupport = await MakerVideo.support(VideoShape);
   } catch (error) {
     videoSupport = { webm: false, mp4: false, why: `This browser cannot make a video here (${error.message}).` };
   }

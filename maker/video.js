@@ -21,7 +21,10 @@
 const MakerVideo = (() => {
   const Shape = { width: 1440, height: 1080, framesPerSecond: { numerator: 70, denominator: 1 } };
   const KeyFrameSeconds = 2;
-  const BitsPerPixel = 0.1;  // each frame's share of the bitrate: sharp pixel edges stay clean
+  // Bits a pixel a frame: on the intro's own frames at 1440 × 1080 quality is flat
+  // from 0.01 up (large flat pixels); three times that leaves room for busier
+  // adverts. Small videos have as much detail as large ones, so no less than 2 Mbit/s.
+  const BitsPerPixel = 0.03, LeastBitrate = 2e6;
   const QueuedFrames = 4;  // frames handed to the encoder and not yet taken; more only holds memory
   const Exporter = "kettlebarn-export --advert FOLDER";
   // The smallest level whose picture size and rate (in samples, or H.264 macroblocks) hold the video.
@@ -42,7 +45,7 @@ const MakerVideo = (() => {
   // The encoder settings for a format, one per codec to try, best first.
   function configs(format, { width, height, framesPerSecond: { numerator, denominator } }) {
     const rate = numerator / denominator;
-    const common = { width, height, framerate: rate, latencyMode: "quality", bitrate: Math.round(width * height * rate * BitsPerPixel) };
+    const common = { width, height, framerate: rate, latencyMode: "quality", bitrate: Math.round(Math.max(LeastBitrate, width * height * rate * BitsPerPixel)) };
     if (format == "webm") {
       return [{ ...common, codec: `vp09.00.${level(Vp9Levels, width * height, width * height * rate, 10)}.08` }, { ...common, codec: "vp8" }];
     }
@@ -83,9 +86,9 @@ const MakerVideo = (() => {
       throw new TypeError("MakerVideo.make: format must be webm or mp4; sizes, the rate's parts and frameCount whole numbers above 0; drawFrame a function");
     }
     signal?.throwIfAborted();
-    const { webm, mp4, why } = await support({ width, height, framesPerSecond });
-    if (!(format == "webm" ? webm : mp4)) throw new Error(why);
-    const config = await choose(format, { width, height, framesPerSecond });
+    const shape = { width, height, framesPerSecond };
+    const config = typeof VideoEncoder == "function" && typeof VideoFrame == "function" && await choose(format, shape);
+    if (!config) throw new Error((await support(shape)).why);
     signal?.throwIfAborted();
 
     const canvas = typeof OffscreenCanvas == "function" ? new OffscreenCanvas(width, height)

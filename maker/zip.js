@@ -151,7 +151,7 @@ const MakerZip = (() => {
     const count = view.getUint16(end + 10, true), directorySize = view.getUint32(end + 12, true);
     const directory = view.getUint32(end + 16, true);
     if (view.getUint16(end + 4, true) || view.getUint16(end + 6, true)) throw new Error("This zip file is one part of several; this page reads only whole zips.");
-    if (directory == 0xFFFFFFFF || directorySize == 0xFFFFFFFF) throw new Error(`This zip file is too large: it would expand to more than ${MaxTotal >> 20} MiB; an advert folder is far smaller.`);
+    if (directory == 0xFFFFFFFF || directorySize == 0xFFFFFFFF) throw new Error("This zip file is in the form for very large files (zip64), which this page does not read; an advert folder is far smaller.");
     if (count > MaxEntries) throw new Error(`This zip file holds ${count} entries; this page reads at most ${MaxEntries}, and an advert folder has a few.`);
     if (directory + directorySize > end) throw damaged("its directory is past its end");
 

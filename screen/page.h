@@ -3,6 +3,16 @@
 // A page is 320 × 200 palette indices, row by row. Drawing code holds a
 // PageRef and reads, writes and adds through the operations below, so the
 // same code works where a reference is a pointer and where it is a segment.
+//
+// Every page layer supplies all of these, and the same:
+//   struct PageRef
+//   PageGet, PagePut, PageAdd           one pixel
+//   PageAddGlow                         a glow of three pixels
+//   PageSetBits                         eight pixels of a glyph row
+//   PageAddLight, PageAddScaledLight    a row of a light spot, scaled already or as it is added
+//   RoomForScaledSpots                  whether the program has room for every level's scaled spot
+// Below, the page layer of flat-memory hosts; one whose pages are not flat
+// memory (DOS: a segment each) names its own header instead.
 #pragma once
 #include <cstdint>
 
@@ -15,6 +25,9 @@ constexpr uint16_t PageSize = 64000;
 // PageRef, PageGet, PagePut and PageAdd; its build names the header.
 #include KETTLEBARN_PAGE_REF_HEADER
 #else
+
+// Flat memory leaves room for the light's 64 KiB of scaled spots.
+constexpr bool RoomForScaledSpots = true;
 
 // On flat-memory hosts a reference is the address of the page's first byte.
 // Offsets are 0 to 63999; taking them as int lets compilers see that the
@@ -72,6 +85,18 @@ inline void PageAddLight(PageRef page, int offset, const uint8_t* samples, int c
     const uint8_t s = samples[c];
     const uint8_t sum = static_cast<uint8_t>(pixel[c] + s);
     pixel[c] = s == 0 ? pixel[c] : sum < limit ? sum : limit;
+  }
+}
+
+// Adds count lit samples of a light spot to the bytes from offset on: sample
+// c is scale[lights[2 * c]] (every other entry of a table row), at least 1,
+// and each sum wraps at 256 and then stops at limit.
+inline void PageAddScaledLight(PageRef page, int offset, const uint8_t* lights, const uint8_t* scale, int count,
+                               uint8_t limit) {
+  uint8_t* pixel = page.base + offset;
+  for (int c = 0; c < count; ++c) {
+    const uint8_t sum = static_cast<uint8_t>(pixel[c] + scale[lights[2 * c]]);
+    pixel[c] = sum < limit ? sum : limit;
   }
 }
 

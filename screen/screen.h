@@ -1,8 +1,9 @@
 // The screen boundary: everything that touches the display or the keyboard.
 //
-// Each host implements these in its own folder (headless, desktop, web, DOS)
-// and the build links exactly one; the core calls nothing else of its host
-// but system.h. Only the frame driver calls them, from its single thread.
+// Each host implements these in its own folder (headless, desktop, web, dos,
+// windows) and the build links exactly one; the core calls nothing else of
+// its host but system.h. Only the frame driver calls them, from its single
+// thread.
 #pragma once
 #include <cstdint>
 

@@ -556,11 +556,89 @@ def test_window_destroyed_by_another_client():
             expect(errors == b"", "after %s the program wrote to standard error: %r" % (how, errors[:200]))
 
 
+class ForeignWindow:
+    """A window of another client, as a screensaver daemon makes one for its
+    hacks: magenta until something draws into it; it can be resized and
+    destroyed."""
+
+    def __init__(self, display_name, x, y, width, height):
+        self.x11 = x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        x11.XMoveResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                          ctypes.c_uint]
+        for name in ("XMapRaised", "XDestroyWindow"):
+            getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = x11.XOpenDisplay(display_name.encode())
+        expect(self.display, "cannot connect to " + display_name)
+        self.id = x11.XCreateSimpleWindow(self.display, x11.XDefaultRootWindow(self.display), x, y, width, height, 0, 0,
+                                          0xFF00FF)
+        x11.XMapRaised(self.display, self.id)
+        x11.XSync(self.display, False)
+
+    def move_resize(self, x, y, width, height):
+        self.x11.XMoveResizeWindow(self.display, self.id, x, y, width, height)
+        self.x11.XSync(self.display, False)
+
+    def destroy(self):
+        self.x11.XDestroyWindow(self.display, self.id)
+        self.x11.XSync(self.display, False)
+        self.x11.XCloseDisplay(self.display)
+
+
+def test_in_a_screensaver_window():
+    """As an X screensaver: given another client's window by -window-id, or
+    by -root with XSCREENSAVER_WINDOW, the picture fills that window at 4:3
+    (following it when it is resized), and the run ends when it is destroyed."""
+    with Session(window_manager=False) as session:
+        for arguments, settings in ((["-window-id"], {}), (["-root"], {"XSCREENSAVER_WINDOW": None})):
+            given = ForeignWindow(session.env["DISPLAY"], 200, 100, 900, 500)
+            if arguments == ["-window-id"]:
+                arguments = arguments + [hex(given.id)]
+            else:
+                settings = {"XSCREENSAVER_WINDOW": str(given.id)}
+            intro = subprocess.Popen([PROGRAM] + arguments, env=dict(session.env, **settings), stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+            session.processes.append(intro)
+            where = "%s %s" % (" ".join(arguments), settings or "")
+            for area in ((200, 100, 900, 500), (60, 40, 500, 700)):
+                if area != (200, 100, 900, 500):
+                    given.move_resize(*area)
+                picture = Picture(*area)
+
+                def backdrop_shown():
+                    expect(intro.poll() is None, "%s: the program ended on its own with status %s"
+                           % (where, intro.returncode))
+                    session.last_shot = screenshot(session.env)
+                    return session.last_shot.pixel(picture.screen_x(160), picture.screen_y(190)) == PLAIN
+
+                wait_for("%s: a frame on the backdrop in the window at %s" % (where, area), backdrop_shown)
+                check_picture(session.last_shot, picture, "screensaver window")
+            given.destroy()
+            expect_clean_exit(intro, "%s: its window was destroyed" % where)
+            errors = intro.stderr.read()
+            expect(errors == b"", "%s: the program wrote to standard error: %r" % (where, errors[:200]))
+
+
 def test_without_a_display():
+    """No display server, or a video driver that draws into memory only (SDL
+    takes those where SDL_VIDEODRIVER names them): one line on standard error
+    and status 1, rather than a run nobody sees."""
     base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-    for extra in ({"SDL_VIDEODRIVER": "x11"}, {}):
-        result = run([PROGRAM], dict(base, **extra))
+    drivers = ["x11", None, "dummy", "offscreen", "evdev"]
+    for extra in ({"SDL_VIDEODRIVER": driver} if driver else {} for driver in drivers):
         where = "with %s" % (extra or "no video driver named")
+        try:
+            result = run([PROGRAM], dict(base, **extra), timeout=5)
+        except subprocess.TimeoutExpired:
+            raise Failure("%s: the program was still running after 5 s" % where)
         expect(result.returncode == 1, "%s: status %d, not 1" % (where, result.returncode))
         expect(result.stdout == b"", "%s: the program wrote to standard output" % where)
         lines = result.stderr.decode(errors="replace").splitlines()
@@ -577,6 +655,7 @@ TESTS = {
     "through_opengl": test_through_opengl,
     "uncovered_picture_is_redrawn": test_uncovered_picture_is_redrawn,
     "escape_tapped": test_escape_tapped,
+    "in_a_screensaver_window": test_in_a_screensaver_window,
 }
 
 

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Programs for a board's own advert, made without a compiler: from the
 # installed exporter (`kettlebarn-export my.com --advert DIR`, and .exe,
-# .html) with nothing on PATH, and by re-branding a copy in place
+# .scr, .html) with nothing on PATH, and by re-branding a copy in place
 # (`kettlebarn-advert rebrand DIR PROGRAM`). Both give the same bytes; the
 # program carries that advert's lines; re-branding it back with the shipped
 # advert gives the built program again, byte for byte; refusals leave files
 # as they were.
 #
 #   rebranded_programs_test.sh BUILD_DIR SHIPPED_ADVERT ADVERT_DIR... -- PROGRAM_PATH...
-# PROGRAM_PATH: the built .com, .exe and .html, relative to BUILD_DIR.
+# PROGRAM_PATH: the built .com, .exe, .scr and .html, relative to BUILD_DIR.
 set -uo pipefail
 build=$1 shipped=$2
 shift 2

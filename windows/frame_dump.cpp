@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "main/intro.h"
 #include "screen/screen.h"
 #include "windows/windows_screen.h"
 
@@ -43,3 +44,5 @@ void PresentScreen() {
 
 // Escape once every wanted frame is written, and not before.
 uint8_t ReadScanCode() { return nextWanted >= wantedFrames.size() ? EscapePressed : 0; }
+
+int main() { return RunIntro(); }

@@ -2,7 +2,8 @@
 // window's messages. Every shown frame is widened through the palette to
 // 32-bit colour and scaled by the processor (whole-number enlargement, then
 // smoothly, as the desktop host does without a GPU) into a bitmap the size of
-// the 4:3 picture, which is copied into the window between black bars.
+// the 4:3 picture, which is copied into the window between black bars. The
+// window is the intro's own, or the one Windows asks a screensaver for.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <dwmapi.h>
@@ -16,15 +17,23 @@
 #include "screen/screen.h"
 #include "windows/console_output.h"
 #include "display/keyboard_port.h"
+#include "windows/gdi_display.h"
 #include "windows/windows_screen.h"
 
-constexpr int FirstWindowWidth = 960;
-constexpr int FirstWindowHeight = 720;
-constexpr uint64_t FramesPerSecond = 70;  // the refresh of mode 13h
 constexpr DWORD WindowedStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD FullScreenStyle = WS_POPUP;
 constexpr wchar_t WindowClassName[] = L"kettlebarn";
+// Moves of the mouse within this many pixels of where it was first reported
+// do not end the screensaver: Windows reports a move when the window appears,
+// with the mouse where it stood, and a jolt of the desk is no one coming back.
+constexpr LONG ScreenSaverMouseSlack = 4;
 
+enum class Role : uint8_t { Intro, ScreenSaver, Preview };
+
+static Role role = Role::Intro;
+static HWND previewParent = nullptr;   // the window the preview lives in
+static bool saverMouseSeen = false;     // the screensaver has had its first report of the mouse
+static POINT saverMouseStart{};        // where that report placed it, on the screen
 static HWND window = nullptr;
 static bool fullScreen = false;
 static RECT windowedRect{};            // where the window goes when it leaves full screen
@@ -68,6 +77,12 @@ static RECT FirstWindowedRect() {
   rect.right = rect.left + width;
   rect.bottom = rect.top + height;
   return rect;
+}
+
+// Every monitor, in screen coordinates.
+static RECT VirtualScreenRect() {
+  const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return {x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
 static void ApplyStyle(DWORD style, const RECT& rect) {
@@ -147,14 +162,49 @@ static void FeedKey(WPARAM key, LPARAM details, bool pressed) {
   }
 }
 
+// Whether a message ends the screensaver: any key or button pressed, the
+// wheel turned, or the mouse moved beyond the slack.
+static bool EndsScreenSaver(HWND hwnd, UINT message, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      return true;
+    case WM_MOUSEMOVE: {
+      POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ClientToScreen(hwnd, &at);
+      if (!saverMouseSeen) {
+        saverMouseSeen = true;
+        saverMouseStart = at;
+        return false;
+      }
+      const LONG dx = at.x - saverMouseStart.x, dy = at.y - saverMouseStart.y;
+      return dx > ScreenSaverMouseSlack || dx < -ScreenSaverMouseSlack || dy > ScreenSaverMouseSlack ||
+             dy < -ScreenSaverMouseSlack;
+    }
+    default:
+      return false;
+  }
+}
+
 static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (role == Role::ScreenSaver && EndsScreenSaver(hwnd, message, lParam)) CloseWindowToPort();
   switch (message) {
     case WM_KEYDOWN:
     case WM_KEYUP:
+      // Keys reach the intro only in its own window: a key ends the
+      // screensaver (above), and a preview takes none.
+      if (role != Role::Intro) break;
       FeedKey(wParam, lParam, message == WM_KEYDOWN);
       return 0;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
+      if (role != Role::Intro) break;
       FeedKey(wParam, lParam, message == WM_SYSKEYDOWN);
       // Alt+F4 still closes the window; Alt+Enter would only beep.
       if (wParam == VK_RETURN) return 0;
@@ -166,6 +216,13 @@ static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, 
     case WM_CLOSE:
       CloseWindowToPort();  // the run ends at its next keyboard read
       return 0;
+    case WM_DESTROY:
+      // Destroyed from outside: the preview's parent went and took it along.
+      if (hwnd == window) {
+        window = nullptr;
+        CloseWindowToPort();
+      }
+      break;
     case WM_SETCURSOR:
       if (fullScreen && LOWORD(lParam) == HTCLIENT) {
         SetCursor(nullptr);
@@ -173,6 +230,7 @@ static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, 
       }
       break;
     case WM_GETMINMAXINFO: {
+      if (role != Role::Intro) break;
       RECT smallest{0, 0, PageWidth, PageHeight * PixelShapeHeight / PixelShapeWidth};
       AdjustWindowRect(&smallest, WindowedStyle, FALSE);
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -194,6 +252,33 @@ static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, 
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+void ShowAsScreenSaver() { role = Role::ScreenSaver; }
+
+void ShowInPreview(HWND parent) {
+  role = Role::Preview;
+  previewParent = parent;
+}
+
+static HWND CreateWindowForRole(HINSTANCE instance) {
+  switch (role) {
+    case Role::ScreenSaver: {
+      const RECT all = VirtualScreenRect();
+      return CreateWindowExW(WS_EX_TOPMOST, WindowClassName, L"kettlebarn", FullScreenStyle | WS_VISIBLE, all.left,
+                             all.top, all.right - all.left, all.bottom - all.top, nullptr, nullptr, instance, nullptr);
+    }
+    case Role::Preview: {
+      RECT area{};
+      GetClientRect(previewParent, &area);
+      return CreateWindowExW(0, WindowClassName, L"kettlebarn", WS_CHILD | WS_VISIBLE, 0, 0, area.right, area.bottom,
+                             previewParent, nullptr, instance, nullptr);
+    }
+    case Role::Intro:
+      break;
+  }
+  return CreateWindowExW(0, WindowClassName, L"kettlebarn", FullScreenStyle, 0, 0, FirstWindowWidth,
+                         FirstWindowHeight, nullptr, nullptr, instance, nullptr);
+}
+
 void OpenDisplay() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
@@ -206,15 +291,17 @@ void OpenDisplay() {
   if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     StopWithoutDisplay("window class");
   }
-  window = CreateWindowExW(0, WindowClassName, L"kettlebarn", FullScreenStyle, 0, 0, FirstWindowWidth,
-                           FirstWindowHeight, nullptr, nullptr, instance, nullptr);
-  if (window == nullptr) StopWithoutDisplay("window");
+  saverMouseSeen = false;
+  window = CreateWindowForRole(instance);
+  if (window == nullptr) StopWithoutDisplay(role == Role::Preview ? "preview window" : "window");
   pictureDc = CreateCompatibleDC(nullptr);
   if (pictureDc == nullptr) StopWithoutDisplay("device context");
-  windowedRect = FirstWindowedRect();
-  fullScreen = true;
-  ApplyStyle(FullScreenStyle, MonitorRect());
-  SetForegroundWindow(window);
+  fullScreen = role != Role::Preview;
+  if (role == Role::Intro) {
+    windowedRect = FirstWindowedRect();
+    ApplyStyle(FullScreenStyle, MonitorRect());
+  }
+  if (role != Role::Preview) SetForegroundWindow(window);
   ResetKeyboardPort();
   QueryPerformanceFrequency(&counterFrequency);
   timeBeginPeriod(1);  // Sleep to the millisecond, for the pacing
@@ -249,12 +336,28 @@ static void NoticeWineXWindowGone() {
   hadWineXWindow = hasWineXWindow;
 }
 
+// Where the picture goes in the window: its client area, or, for the
+// screensaver over every monitor, the primary monitor's part of it.
+static RECT PictureArea() {
+  RECT area{};
+  GetClientRect(window, &area);
+  if (role != Role::ScreenSaver) return area;
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+  area = info.rcMonitor;
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&area), 2);
+  return area;
+}
+
 // Scales the screen page into the picture bitmap; false where there is
 // nothing to draw into (minimised, or no memory for the bitmap).
 static bool DrawFrame() {
-  RECT client;
-  if (IsIconic(window) || !GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return false;
-  const PictureRect wanted = FitPicture(client.right, client.bottom);
+  const RECT area = PictureArea();
+  if (IsIconic(window) || area.right <= area.left || area.bottom <= area.top) return false;
+  PictureRect wanted = FitPicture(area.right - area.left, area.bottom - area.top);
+  wanted.x += area.left;
+  wanted.y += area.top;
   if (!PreparePictureBitmap(wanted)) return false;
   picture = wanted;
   ConvertPage(screen, trueColours, pixels);
@@ -270,7 +373,7 @@ static void WaitForFrameTime() {
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
   const uint64_t frequency = static_cast<uint64_t>(counterFrequency.QuadPart);
-  const uint64_t wait = TimeBeforeNextFrame(pacer, static_cast<uint64_t>(now.QuadPart), frequency / FramesPerSecond);
+  const uint64_t wait = TimeBeforeNextFrame(pacer, static_cast<uint64_t>(now.QuadPart), frequency / ModeRefreshRate);
   const uint64_t milliseconds = wait * 1000 / frequency;
   if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
 }
@@ -284,7 +387,13 @@ static void WaitForComposition() {
 
 uint8_t ReadScanCode() {
   PumpMessages();
-  if (window != nullptr) NoticeWineXWindowGone();
+  if (role == Role::Preview) {
+    // Windows destroys the preview with its parent; should it not, the
+    // parent's going ends the run all the same.
+    if (!IsWindow(previewParent)) CloseWindowToPort();
+  } else if (window != nullptr) {
+    NoticeWineXWindowGone();
+  }
   return ReadKeyboardPort();
 }
 

@@ -80,7 +80,7 @@ describe("kettlebarn-maker.html", () => {
     assert.deepEqual(await findings(page), []);
     assert.match(await page.locator("#preview").getAttribute("aria-label"), /^kettlebarn bulletin board advert: 24h\. v34\+/);
     assert.equal(await page.locator("#play").textContent(), "Pause");
-    for (const what of ["page", "dos", "windows", "zip", "gif", "sheet"]) {
+    for (const what of ["page", "dos", "windows", "screensaver", "zip", "gif", "sheet"]) {
       assert.equal(await page.locator(`[data-take=${what}]`).isEnabled(), true, what);
     }
     assert.deepEqual(page.requests.filter(url => !/^(file|blob|data):/.test(url)), []);
@@ -130,7 +130,8 @@ describe("kettlebarn-maker.html", () => {
     assert.deepEqual(readdirSync(advert).sort(), ["colours.txt", "lines.txt", "logo.png"]);
     assert.equal(spawnSync(advertTool, ["check", advert]).status, 0);
 
-    for (const [what, name] of [["page", "made.html"], ["dos", "made.com"], ["windows", "made.exe"], ["gif", "made.gif"]]) {
+    for (const [what, name] of [["page", "made.html"], ["dos", "made.com"], ["windows", "made.exe"], ["screensaver", "made.scr"],
+      ["gif", "made.gif"]]) {
       await t.test(what, async () => {
         const taken = await take(page, what);
         const exported = join(work, name);
@@ -182,6 +183,33 @@ describe("kettlebarn-maker.html", () => {
       assert.ok(readFileSync(again).equals(readFileSync(join(work, "made.com"))));
     });
     assert.deepEqual(page.requests.filter(url => !/^(file|blob|data):/.test(url)), []);
+    assert.deepEqual(page.problems, []);
+    await page.context().close();
+  });
+
+  test("a video of one whole cycle where the browser has WebCodecs", async t => {
+    const page = await openMaker();
+    // One short line: a cycle of 8 + 276 frames.
+    await typeLines(page, "x\n");
+    const note = await page.locator("#video-note").textContent();
+    for (const [format, codecs] of [["webm", /^vp[89]$/], ["mp4", /^h264$/]]) {
+      await t.test(format, async () => {
+        const button = page.locator(`[data-take=${format}]`);
+        if (!(await button.isEnabled())) {
+          // Where it cannot, the page says why.
+          assert.match(note, /video/);
+          t.skip(note);
+          return;
+        }
+        const video = await take(page, format);
+        const probe = JSON.parse(execFileSync("ffprobe", ["-v", "error", "-count_frames", "-select_streams", "v:0",
+          "-show_entries", "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "json", video]));
+        const stream = probe.streams[0];
+        assert.match(stream.codec_name, codecs);
+        assert.deepEqual([stream.width, stream.height, stream.r_frame_rate], [960, 720, "70/1"]);
+        assert.equal(Number(stream.nb_read_frames), 8 + 276);
+      });
+    }
     assert.deepEqual(page.problems, []);
     await page.context().close();
   });

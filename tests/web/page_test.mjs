@@ -18,6 +18,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
+import { SizingCases, caseName, checkSizing, decodePng, framingPage } from "./picture_sizes.mjs";
 
 const pagePath = process.env.KETTLEBARN_PAGE;
 const testPagePath = process.env.KETTLEBARN_TEST_PAGE;
@@ -32,7 +33,14 @@ const ComparedFrames = [0, 1, 2, 40, 230, 300, 1234, framesInFirstCycle - 1];
 // The still that a page asked for less motion starts on, and the frame after it.
 const StillFrames = [firstLineWholeFrame, firstLineWholeFrame + 1];
 
+const ChromiumArguments = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+  "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+
 let browser, server, pageUrl, testPageUrl, nativeFrames;
+// Chromium started at a device scale, one for each scale the tests ask for.
+// A context's deviceScaleFactor alone emulates the scale, and the emulation
+// rounds boxes to whole CSS pixels, as no screen does.
+const scaledBrowsers = new Map();
 
 before(async () => {
   const directory = mkdtempSync(join(tmpdir(), "kettlebarn-frames-"));
@@ -45,13 +53,17 @@ before(async () => {
   }
   const pages = new Map([["/kettlebarn.html", readFileSync(pagePath)], ["/kettlebarn_test.html", readFileSync(testPagePath)]]);
   server = createServer((request, response) => {
-    // /frame?width=W&height=H: another page that embeds the shipped one in a W × H iframe.
+    // /frame?width=W&height=H[&allow=A][&test][&elsewhere]: another page that
+    // embeds the shipped page (or with `test` the tests' build) in a W × H
+    // iframe, from another origin with `elsewhere`, as a page embeds it from
+    // another site.
     const { pathname, searchParams } = new URL(request.url, "http://localhost");
     if (pathname == "/frame") {
       const [width, height] = ["width", "height"].map(name => Number(searchParams.get(name)));
+      const src = new URL(searchParams.has("test") ? "kettlebarn_test.html" : "kettlebarn.html", pageUrl);
+      if (searchParams.has("elsewhere")) src.hostname = "localhost";
       response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" }).end(
-        `<!doctype html><title>frame</title><link rel="icon" href="data:,"><body style="margin:0">` +
-        `<iframe src="kettlebarn.html" width="${width}" height="${height}" style="border:0" title="kettlebarn"></iframe>`);
+        framingPage({ width, height, allow: searchParams.get("allow"), src: src.href }));
     } else if (pages.has(request.url)) {
       response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" }).end(pages.get(request.url));
     } else {
@@ -61,27 +73,36 @@ before(async () => {
   await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
   pageUrl = `http://127.0.0.1:${server.address().port}/kettlebarn.html`;
   testPageUrl = `http://127.0.0.1:${server.address().port}/kettlebarn_test.html`;
-  browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-    timeout: 60000,
-  });
+  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ChromiumArguments, timeout: 60000 });
 });
 
 after(async () => {
   await browser?.close();
+  for (const scaled of scaledBrowsers.values()) await (await scaled).close();
   server?.close();
 });
 
-// A page whose console errors, uncaught exceptions, failed requests and all
-// requests are collected: the shipped page unless told otherwise.
+function browserAt(scale) {
+  if (!scaledBrowsers.has(scale)) {
+    scaledBrowsers.set(scale, chromium.launch({ executablePath: "/usr/bin/chromium",
+      args: [...ChromiumArguments, `--force-device-scale-factor=${scale}`], timeout: 60000 }));
+  }
+  return scaledBrowsers.get(scale);
+}
+
+const frameUrl = (width, height, options = "") => new URL(`frame?width=${width}&height=${height}${options}`, pageUrl).href;
+
+// A page whose console messages (the errors also as problems), uncaught
+// exceptions, failed requests and all requests are collected: the shipped
+// page unless told otherwise.
 async function openPage({ url = pageUrl, viewport = { width: 800, height: 600 }, deviceScaleFactor = 1,
-  javaScriptEnabled = true, hasTouch = false, reducedMotion = "no-preference", initScript } = {}) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor, javaScriptEnabled, hasTouch, reducedMotion });
+  javaScriptEnabled = true, hasTouch = false, reducedMotion = "no-preference", initScript, inBrowser = browser } = {}) {
+  const context = await inBrowser.newContext({ viewport, deviceScaleFactor, javaScriptEnabled, hasTouch, reducedMotion });
   const page = await context.newPage();
   page.problems = [];
   page.requests = [];
+  page.messages = [];  // everything written to the console, also by frames
+  page.on("console", message => page.messages.push(`${message.type()}: ${message.text()}`));
   page.on("console", message => message.type() == "error" && page.problems.push(`console: ${message.text()}`));
   page.on("pageerror", error => page.problems.push(`exception: ${error.message}`));
   page.on("requestfailed", request => page.problems.push(`failed: ${request.url()}`));
@@ -213,12 +234,14 @@ describe("kettlebarn.html", () => {
     await closePage(page);
   });
 
-  test("Escape darkens the canvas; Enter or a click starts again from the first frame", async () => {
+  test("Escape darkens the canvas; Enter, the keypad's Enter or a click starts again from the first frame", async () => {
     const page = await openTestPage({ initScript: manualAnimationFrames });
     const advance = (count = 1) => page.evaluate(n => window.advanceAnimation(1000 / 60, n), count);
     await advance(10);
 
-    for (const restart of [() => page.keyboard.press("Enter"), () => page.mouse.click(400, 300)]) {
+    const restarts = [() => page.keyboard.press("Enter"), () => page.keyboard.press("NumpadEnter"),
+      () => page.mouse.click(400, 300)];
+    for (const restart of restarts) {
       await page.keyboard.down("Escape");
       await advance();
       assert.equal(await page.evaluate(() => window.kettlebarnTest.running()), false);
@@ -298,58 +321,19 @@ describe("kettlebarn.html", () => {
     }
   });
 
-  // Where the picture stands in the page (or in the frame `frame`), with what
-  // the test needs to know about its scaling.
-  const pictureBox = frame => frame.evaluate(() => {
-    const canvas = document.querySelector("canvas");
-    const { left, top, width, height } = canvas.getBoundingClientRect();
-    return { left, top, width, height, imageRendering: getComputedStyle(canvas).imageRendering,
-      background: getComputedStyle(document.body).backgroundColor };
-  });
-
-  // `rows` is the picture's height in device pixels: a whole number of them
-  // per row where the page has 200 or more, the whole picture scaled down
-  // (smoothly, so that no row drops out) where it has fewer.
-  function assertPictureFits(box, { width, height }, rows, deviceScaleFactor) {
-    // Layout works in 1/64 of a CSS pixel; painting snaps to device pixels.
-    const near = (value, wanted) => Math.abs(value - wanted) < 1 / 32;
-    assert.ok(near(box.height, rows / deviceScaleFactor), `height ${box.height}`);
-    assert.ok(near(box.width, rows * 4 / 3 / deviceScaleFactor), `width ${box.width}`);
-    assert.ok(Math.abs(box.left * 2 + box.width - width) < 1, `left ${box.left}`);
-    assert.ok(Math.abs(box.top * 2 + box.height - height) < 1, `top ${box.top}`);
-    assert.equal(box.imageRendering, rows % 200 == 0 ? "pixelated" : "auto");
-    assert.equal(box.background, "rgb(0, 0, 0)");
-  }
-
-  test("shows the whole 4:3 picture as large as fits, rows whole device pixels where there is room", async t => {
-    const cases = [
-      { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 1, rows: 600 },
-      { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1, rows: 1000 },
-      { viewport: { width: 640, height: 480 }, deviceScaleFactor: 1, rows: 400 },
-      { viewport: { width: 640, height: 1000 }, deviceScaleFactor: 2, rows: 800 },
-      { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1.5, rows: 1000 },
-      { viewport: { width: 160, height: 100 }, deviceScaleFactor: 2, rows: 200 },
-      { viewport: { width: 300, height: 150 }, deviceScaleFactor: 1, rows: 150 },
-      { viewport: { width: 200, height: 300 }, deviceScaleFactor: 1, rows: 150 },
-      { viewport: { width: 120, height: 60 }, deviceScaleFactor: 1.5, rows: 90 },
-    ];
-    for (const { viewport, deviceScaleFactor, rows } of cases) {
-      await t.test(`${viewport.width} × ${viewport.height} at ${deviceScaleFactor}`, async () => {
-        const page = await openPage({ viewport, deviceScaleFactor });
-        await shown(page);
-        assertPictureFits(await pictureBox(page), viewport, rows, deviceScaleFactor);
-        await closePage(page);
-      });
-    }
-  });
-
-  test("in an iframe shows the whole picture, scaled down in one smaller than 320 × 240", async t => {
-    for (const [width, height, rows] of [[640, 480, 400], [240, 180, 180], [200, 100, 100], [96, 200, 72]]) {
-      await t.test(`${width} × ${height}`, async () => {
-        const page = await openPage({ url: new URL(`frame?width=${width}&height=${height}`, pageUrl).href });
-        const frame = await (await page.$("iframe")).contentFrame();
+  test("shows the whole 4:3 picture centred on black and on whole device pixels, crisp where there is room", async t => {
+    // A paused intro draws nothing more, so the patterns drawn into the
+    // canvas stay; the iframe stands at the framing page's top left corner.
+    for (const sizing of SizingCases) {
+      await t.test(caseName(sizing), async () => {
+        const { where, width, height, scale } = sizing;
+        const page = await openPage({ url: where == "page" ? pageUrl : frameUrl(width, height),
+          viewport: where == "page" ? { width, height } : { width: 800, height: 600 }, deviceScaleFactor: scale,
+          reducedMotion: "reduce", inBrowser: await browserAt(scale) });
+        const frame = where == "page" ? page : await (await page.$("iframe")).contentFrame();
         await shown(frame);
-        assertPictureFits(await pictureBox(frame), { width, height }, rows, 1);
+        await checkSizing(sizing, (fn, argument) => frame.evaluate(fn, argument),
+          async () => decodePng(await page.screenshot({ clip: { x: 0, y: 0, width, height } })));
         assert.deepEqual(page.problems, []);
         await closePage(page);
       });
@@ -388,7 +372,8 @@ describe("kettlebarn.html", () => {
   });
 
   test("asked for less motion, starts paused on the first line whole, and Enter, a click or a tap plays it", async t => {
-    for (const [name, play] of [["Enter", page => page.keyboard.press("Enter")], ...Pointers]) {
+    const keys = [["Enter", page => page.keyboard.press("Enter")], ["the keypad's Enter", page => page.keyboard.press("NumpadEnter")]];
+    for (const [name, play] of [...keys, ...Pointers]) {
       await t.test(name, async () => {
         const page = await openPage({ url: testPageUrl, reducedMotion: "reduce", hasTouch: true,
           initScript: manualAnimationFrames });
@@ -528,6 +513,54 @@ describe("kettlebarn.html", () => {
     assert.equal(await page.evaluate(() => window.kettlebarnTest.running()), true);
     assert.deepEqual(page.problems, []);
     await closePage(page);
+  });
+
+  test("in an iframe, the click that gives the frame the keyboard does nothing more; later clicks stop and start", async () => {
+    const page = await openPage({ url: frameUrl(640, 480, "&test&elsewhere"), initScript: manualAnimationFrames });
+    const frame = await (await page.$("iframe")).contentFrame();
+    await frame.waitForFunction(() => window.kettlebarnTest?.running());
+    const running = () => frame.evaluate(() => window.kettlebarnTest.running());
+    const advance = () => frame.evaluate(() => window.advanceAnimation(1000 / 60));
+    assert.equal(await frame.evaluate(() => document.hasFocus()), false, "the framing page has the keyboard");
+
+    await page.mouse.click(320, 240);
+    await frame.waitForFunction(() => document.hasFocus(), null, { timeout: 5000 });
+    await page.waitForTimeout(800);  // twice the time in which a double click's second click comes
+    await advance();
+    assert.equal(await running(), true, "after the click that gave the frame the keyboard");
+
+    await page.keyboard.press("Escape");
+    await advance();
+    assert.equal(await running(), false, "after Escape");
+    await page.mouse.click(320, 240);
+    await frame.waitForFunction(() => window.kettlebarnTest.running(), null, { timeout: 5000 });
+    await page.mouse.click(320, 240);
+    await frame.waitForFunction(() => {
+      window.advanceAnimation(1000 / 60);
+      return !window.kettlebarnTest.running();
+    }, null, { polling: 50, timeout: 5000 });
+    assert.deepEqual(page.problems, []);
+    await closePage(page);
+  });
+
+  test("in an iframe, a double click or F switches full screen only where the framing page allows it, silently elsewhere", async t => {
+    for (const [allow, allowed] of [["fullscreen", true], [null, false]]) {
+      await t.test(allow ? `allow="${allow}"` : "no allow attribute", async () => {
+        const page = await openPage({ url: frameUrl(640, 480, `&elsewhere${allow ? `&allow=${allow}` : ""}`) });
+        const frame = await (await page.$("iframe")).contentFrame();
+        await shown(frame);
+        const fullScreen = () => frame.evaluate(() => document.fullscreenElement != null);
+        await page.mouse.click(320, 240);  // the frame takes the keyboard
+        await page.mouse.dblclick(320, 240);
+        await page.waitForTimeout(500);
+        assert.equal(await fullScreen(), allowed, "after a double click");
+        await page.keyboard.press("f");
+        await page.waitForTimeout(500);
+        assert.equal(await fullScreen(), false, "after F");
+        assert.deepEqual(page.messages, []);
+        await closePage(page);
+      });
+    }
   });
 
   test("tells a browser without JavaScript or WebAssembly so in the page", async t => {

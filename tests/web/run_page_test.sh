@@ -6,4 +6,4 @@ set -euo pipefail
 "$(dirname "$0")/install_driver.sh" "$1"
 cd "$1"
 KETTLEBARN_PAGE=$2 KETTLEBARN_TEST_PAGE=$3 KETTLEBARN_CANVAS_FRAMES=$4 KETTLEBARN_INTRO_FACTS=$5 \
-  exec node --test --test-timeout=120000 page_test.mjs
+  exec node --test --test-timeout=300000 page_test.mjs

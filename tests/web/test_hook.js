@@ -1,7 +1,8 @@
     // For the tests, in the page they build (the shipped page has none of
     // this): runTo shows frame `frame` of a fresh run at once, without the
     // clock; drawEach does the same drawing every frame, as the clock would,
-    // for timing; frames and running tell where the run is.
+    // for timing, and it returns the wall time the frames took, in
+    // milliseconds; frames and running tell where the run is.
     const RunToLimit = 100000;  // some 28 cycles of the text lines; more is a mistake, not a wait
     window.kettlebarnTest = {
       runTo(frame, drawEach = false) {
@@ -10,10 +11,12 @@
         }
         halt();
         intro.kettlebarn_start();
+        const begun = performance.now();
         while (intro.kettlebarn_frames() <= frame && intro.kettlebarn_frame()) {
           if (drawEach) draw();
         }
         draw();
+        return performance.now() - begun;
       },
       frames: () => intro.kettlebarn_frames(),
       running: () => running,

@@ -5,9 +5,11 @@ backdrop's colours where they belong, the cursor hidden over it, the switch to
 a 960 x 720 window, Escape, closing the window and another X client destroying
 it ending the run with status 0; the frame-dump variant's pages against the
 native frames, also re-branded with other adverts; the runtime error when a
-page request fails; and a damaged advert refused. Each run has a Wine prefix
-of its own in a temporary folder: 64-bit (win64) as on 64-bit Windows, or
-32-bit (win32) as on 32-bit Windows. The programs are 32-bit, so either needs
+page request fails; a damaged advert refused; and the program as Windows'
+screensaver, kettlebarn.scr: full screen until a key, a click or a move of
+the mouse, the preview in another program's window, and the settings box.
+Each run has a Wine prefix of its own in a temporary folder: 64-bit (win64)
+as on 64-bit Windows, or 32-bit (win32) as on 32-bit Windows. The programs are 32-bit, so either needs
 Wine's 32-bit loader; exits 77 (skipped) where that, Wine or Xvfb is not
 installed.
 
@@ -61,27 +63,32 @@ class WineSession(desk.Session):
             super().__exit__(*details)
             shutil.rmtree(self.prefix, ignore_errors=True)
 
-    def start_exe(self, name):
+    def start_exe(self, name, *arguments):
         # Files, not pipes: Wine's own processes outlive the program and would
         # hold a pipe open.
         output, errors = tempfile.TemporaryFile(), tempfile.TemporaryFile()
-        intro = subprocess.Popen([WINE, os.path.join(BUILD, name)], env=self.env, stdout=output, stderr=errors)
+        intro = subprocess.Popen([WINE, os.path.join(BUILD, name)] + list(arguments), env=self.env, stdout=output,
+                                 stderr=errors)
         intro.output, intro.errors = output, errors
         self.processes.append(intro)
         return intro
 
-    def start_intro(self):
-        """Starts kettlebarn.exe and waits until it shows backdrop frames
-        full screen. Returns the process and its window."""
-        intro = self.start_exe("kettlebarn.exe")
+    def find_window(self, process, title):
+        """The visible window of that title, once there, while the process runs."""
 
-        def find_window():
-            expect(intro.poll() is None, "the program ended on its own with status %s: %s"
-                   % (intro.returncode, written(intro.errors).decode(errors="replace")))
-            found = desk.run(["xdotool", "search", "--onlyvisible", "--name", "^kettlebarn$"], self.env).stdout.split()
+        def find():
+            expect(process.poll() is None, "the program ended on its own with status %s: %s"
+                   % (process.returncode, written(process.errors).decode(errors="replace")))
+            found = desk.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], self.env).stdout.split()
             return found[0].decode() if found else None
 
-        window = desk.wait_for("the program's window", find_window, timeout=60)
+        return desk.wait_for("the window " + title, find, timeout=60)
+
+    def start_intro(self, name="kettlebarn.exe", *arguments):
+        """Starts the program and waits until it shows backdrop frames full
+        screen. Returns the process and its window."""
+        intro = self.start_exe(name, *arguments)
+        window = self.find_window(intro, "kettlebarn")
         full = (desk.SCREEN_WIDTH, desk.SCREEN_HEIGHT)
         desk.wait_for("the window to fill the screen", lambda: desk.window_size(self.env, window) == full)
         picture = desk.Picture(0, 0, *full)
@@ -101,6 +108,11 @@ class WineSession(desk.Session):
 def written(file):
     file.seek(0)
     return file.read()
+
+
+def windows_path(path):
+    """The path as the programs under Wine name it: drive Z: is the root."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 def expect_clean_exit(intro, how):
@@ -230,6 +242,131 @@ def test_damaged_advert():
                    and word in lines[0], "%s: standard output %r" % (fault, result.stdout))
 
 
+def test_screen_saver():
+    """kettlebarn.scr /s, and the other forms of the switch: the picture full
+    screen with the cursor hidden, standing a move of the mouse by a few
+    pixels; a wider move, a key or a click ends it with status 0."""
+    endings = [("/s", "a move of the mouse", ["mousemove", "1100", "700"]),
+               ("/S", "a key", ["key", "space"]),
+               ("-s", "a click", ["click", "1"])]
+    with WineSession() as session:
+        for switch, how, action in endings:
+            desk.run(["xdotool", "mousemove", "960", "540"], session.env)
+            saver, window = session.start_intro("kettlebarn.scr", switch)
+            desk.check_picture(desk.screenshot(session.env), desk.Picture(0, 0, desk.SCREEN_WIDTH, desk.SCREEN_HEIGHT),
+                               "screensaver " + switch)
+            expect(not desk.cursor_shown(session.env["DISPLAY"]), "%s: the mouse cursor shows" % switch)
+            desk.run(["xdotool", "mousemove", "963", "536"], session.env)
+            time.sleep(0.5)
+            expect(saver.poll() is None, "%s: a move of the mouse by 3 and 4 pixels ended the screensaver" % switch)
+            desk.run(["xdotool"] + action, session.env)
+            expect_clean_exit(saver, "%s: %s" % (switch, how))
+
+
+PREVIEW_MARGIN = 20  # the white frame around the preview in the tests' preview window (preview_window.h)
+
+
+def find_preview_window(session, process, width, height):
+    """The tests' preview window of `process`, at its size. Returns the
+    window and the screen area of the preview in it."""
+    window = session.find_window(process, "kettlebarn preview host")
+    x, y, outer_width, outer_height = desk.wait_for("the preview window's place",
+                                                    lambda: desk.window_geometry(session.env, window))
+    expect((outer_width, outer_height) == (width + 2 * PREVIEW_MARGIN, height + 2 * PREVIEW_MARGIN),
+           "the preview window is %d x %d" % (outer_width, outer_height))
+    return window, (x + PREVIEW_MARGIN, y + PREVIEW_MARGIN, width, height)
+
+
+def check_preview_picture(session, area, where):
+    """The picture moving at 4:3 in the preview's area, and the white frame
+    around it untouched."""
+    picture = desk.Picture(*area)
+    white = (255, 255, 255)
+
+    def backdrop_shown():
+        session.last_shot = desk.screenshot(session.env)
+        return session.last_shot.pixel(picture.screen_x(160), picture.screen_y(190)) == desk.PLAIN
+
+    try:
+        desk.wait_for("the picture in the " + where, backdrop_shown)
+        shot = session.last_shot
+        desk.check_bars(shot, picture)
+        desk.check_plain_rows(shot, picture)
+        if picture.height >= 200:
+            desk.check_grid(shot, picture)
+        x, y, width, height = area
+        frame = (x - PREVIEW_MARGIN, y - PREVIEW_MARGIN, width + 2 * PREVIEW_MARGIN, height + 2 * PREVIEW_MARGIN)
+        around = [shot.pixel(i, j) for i in range(frame[0], frame[0] + frame[2]) for j in range(frame[1], frame[1] + frame[3])
+                  if not (x <= i < x + width and y <= j < y + height)]
+        expect(all(pixel == white for pixel in around), "the window around the preview was drawn on")
+    except Failure as failure:
+        session.last_shot.save("wine_test_%s.ppm" % where.replace(" ", "_"))
+        raise Failure("%s: %s" % (where, failure))
+
+    def picture_rows(shot):
+        return [shot.row(row, picture.x, picture.width) for row in range(picture.y, picture.y + picture.height)]
+
+    before = picture_rows(shot)
+    desk.wait_for("the %s to move" % where, lambda: picture_rows(desk.screenshot(session.env)) != before, timeout=5)
+
+
+def test_screen_saver_preview():
+    """kettlebarn.scr /p HWND, the preview in a window of another program's
+    (kettlebarn-preview-host.exe), at the settings' size and larger: a
+    visible window of the screensaver's that fills the preview; closing the
+    window takes the preview with it and ends the run with status 0. Wine 8
+    draws nothing that a window shows inside another process's window, so
+    the picture is looked at in the variant that previews itself in such a
+    window of its own: at 4:3 inside the preview, moving, the frame around
+    it untouched, and the run ending with status 0 when the window goes."""
+    with WineSession() as session:
+        for width, height in ((152, 112), (400, 240)):
+            where = "preview %d x %d" % (width, height)
+            host = session.start_exe("kettlebarn-preview-host.exe",
+                                     windows_path(os.path.join(BUILD, "kettlebarn.scr")), str(width), str(height))
+            window, _ = find_preview_window(session, host, width, height)
+
+            def report():
+                expect(host.poll() is None, "%s: the host ended with status %s" % (where, host.returncode))
+                lines = [line for line in written(host.output).decode().splitlines() if line.startswith("preview ")]
+                return lines[0].split()[1:] if lines else None
+
+            fields = desk.wait_for("a window of the screensaver in the " + where, report, timeout=60)
+            expected = ["0", "0", str(width), str(height), "visible", "kettlebarn", "screensaver"]
+            expect(fields == expected, "%s: the screensaver's window in it: %s, not %s"
+                   % (where, " ".join(fields), " ".join(expected)))
+            desk.ask_window_to_close(session.env["DISPLAY"], window)
+            try:
+                status = host.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                raise Failure("%s: the host still ran 20 s after its window was closed" % where)
+            meaning = {100: "the screensaver still ran 10 s after the preview went",
+                       101: "the screensaver ended before the preview went"}
+            expect(status == 0, "%s: %s" % (where, meaning.get(status, "the screensaver ended with status %d" % status)))
+
+            intro = session.start_exe("kettlebarn-preview-in-process.exe", str(width), str(height))
+            window, area = find_preview_window(session, intro, width, height)
+            check_preview_picture(session, area, where + " of its own")
+            desk.ask_window_to_close(session.env["DISPLAY"], window)
+            expect_clean_exit(intro, where + ": its window was closed")
+
+
+def test_screen_saver_settings():
+    """/c, /c with the settings' window, and kettlebarn.scr without an
+    argument (Windows' convention): a small window that says there are no
+    settings, which Enter closes with status 0. (kettlebarn.exe without an
+    argument plays the intro: the cases above.)"""
+    with WineSession() as session:
+        for name, arguments in (("kettlebarn.scr", ["/c"]), ("kettlebarn.scr", []), ("kettlebarn.exe", ["/C:1234"])):
+            how = " ".join([name] + arguments)
+            box = session.start_exe(name, *arguments)
+            window = session.find_window(box, "kettlebarn")
+            size = desk.wait_for("the size of the window", lambda: desk.window_size(session.env, window))
+            expect(size[0] < 960 and size[1] < 540, "%s: a window of %d x %d, not a small one" % (how, *size))
+            session.key(window, "Return")
+            expect_clean_exit(box, how + ": Enter")
+
+
 TESTS = {
     "full_screen_window_and_escape": test_full_screen_window_and_escape,
     "closing_the_window": test_closing_the_window,
@@ -238,6 +375,9 @@ TESTS = {
     "frames_equal_native_frames": test_frames_equal_native_frames,
     "rebranded_frames_equal_native_frames": test_rebranded_frames_equal_native_frames,
     "damaged_advert": test_damaged_advert,
+    "screen_saver": test_screen_saver,
+    "screen_saver_preview": test_screen_saver_preview,
+    "screen_saver_settings": test_screen_saver_settings,
 }
 
 

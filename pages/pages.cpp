@@ -1,0 +1,4 @@
+#include "pages/pages.h"
+
+PageRef DrawPage;
+PageRef BackgroundPage;
