@@ -17,6 +17,7 @@ import ctypes.util
 import json
 import os
 import random
+import shutil
 import subprocess
 import sys
 import time
@@ -659,9 +660,18 @@ TESTS = {
 }
 
 
+# What the cases on a virtual screen need beyond the program.
+SCREEN_TOOLS = ("Xvfb", "evilwm", "wmctrl", "xdotool", "import")
+
+
 def main():
+    names = sys.argv[3:] or list(TESTS)
+    missing = [tool for tool in SCREEN_TOOLS if shutil.which(tool) is None]
+    if missing and any(name != "without_a_display" for name in names):
+        print("skipped: %s not installed (scripts/setup test installs them)" % ", ".join(missing))
+        return 77
     failed = False
-    for name in sys.argv[3:] or TESTS:
+    for name in names:
         try:
             TESTS[name]()
             print("ok  ", name)

@@ -10,6 +10,7 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
 source "$(dirname "$0")/dosbox_session.sh"
+require_dosbox
 work=$(mktemp -d)
 xvfb=
 cleanup() {

@@ -9,6 +9,7 @@
 set -uo pipefail
 program=$1 check=$2 facts=$3 rebrand=${4:-} advert=${5:-}
 source "$(dirname "$0")/dosbox_session.sh"
+require_dosbox
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/c"

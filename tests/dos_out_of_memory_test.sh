@@ -11,6 +11,7 @@
 set -uo pipefail
 program=$1 elf=$2
 source "$(dirname "$0")/dosbox_session.sh"
+require_dosbox
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/c"

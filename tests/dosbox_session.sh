@@ -8,6 +8,12 @@
 # dynamic translates and runs the most frames a second). Without DISPLAY
 # set, SDL's dummy video driver stands in for a screen. A session that has
 # not ended after DOSBOX_TIMEOUT seconds (default 300) is stopped and fails.
+# Ends the test as skipped (status 77, which CTest takes so) where DOSBox is
+# not installed; the README's test command installs it.
+require_dosbox() {
+  command -v dosbox >/dev/null || { echo "skipped: dosbox is not installed (scripts/setup test installs it)"; exit 77; }
+}
+
 dosbox_session() {
   local work=$1 cycles=$2
   shift 2

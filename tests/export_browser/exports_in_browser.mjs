@@ -8,7 +8,7 @@
 //   KETTLEBARN_INTRO_FACTS    the tool that prints the intro's figures (the
 //                             length of a cycle, which the exporter writes by
 //                             default)
-import { after, before, test } from "node:test";
+import { after, before, test as nodeTest } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
@@ -16,6 +16,13 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium } from "playwright-core";
+
+// Each case has a time limit of its own (300 s), so that a slow machine stretches
+// the file's run without failing it; the file as a whole has none.
+const CaseTimeout = 300000;
+const test = (name, options, run) =>
+  typeof options == "function" ? nodeTest(name, { timeout: CaseTimeout }, options)
+    : nodeTest(name, { timeout: CaseTimeout, ...options }, run);
 
 const { framesInCycle } = JSON.parse(execFileSync(process.env.KETTLEBARN_INTRO_FACTS, { encoding: "utf8" }));
 

@@ -6,7 +6,7 @@
 // Chromium; cancelling; and MakerZip inflating through Chromium. Run by
 // run_browser_test.sh with
 //   KETTLEBARN_MAKER_DIR   the folder of the maker page's scripts
-import { after, before, describe, test } from "node:test";
+import { after, before, describe, test as nodeTest } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -14,6 +14,13 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
+
+// Each case has a time limit of its own (300 s), so that a slow machine stretches
+// the file's run without failing it; the file as a whole has none.
+const CaseTimeout = 300000;
+const test = (name, options, run) =>
+  typeof options == "function" ? nodeTest(name, { timeout: CaseTimeout }, options)
+    : nodeTest(name, { timeout: CaseTimeout, ...options }, run);
 
 const Rate = 70;
 // Frame i is one flat colour that tells it apart: i in base 6, a digit in each of red, green and blue.
@@ -301,6 +308,7 @@ files = deflated([("m√∂n-advert/lines.txt", "LINE ONE\\nLINE TWO\\n" * 50), ("m√
 bomb = deflated([("zeros", bytes(64 << 20))])
 for at in (22, bomb.rfind(b"PK\\x01\\x02") + 24): bomb[at:at + 4] = (1 << 20).to_bytes(4, "little")
 print(json.dumps([base64.b64encode(z).decode() for z in (files, bomb)]))`], { encoding: "utf8", maxBuffer: 1 << 26 }));
+
     const result = await browser.evaluate(`(async () => {
       const files = await MakerZip.read(fromBase64(${JSON.stringify(zips[0])}));
       const write = WritableStreamDefaultWriter.prototype.write;

@@ -7,11 +7,9 @@ set -euo pipefail
 for tool in node npm python3 ffmpeg ffprobe; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
-[ -x /usr/bin/chromium ] || { echo "Chromium (/usr/bin/chromium) is not installed: skipped"; exit 77; }
-"$(dirname "$0")/../web/install_driver.sh" "$1" ||
-  { echo "the browser driver (playwright-core) could not be installed from the npm registry: skipped"; exit 77; }
+"$(dirname "$0")/../web/install_driver.sh" "$1" /usr/bin/chromium
 # Node.js 20 drives firefox-esr through a WebSocket only when asked to; later ones always do.
 flags=()
 node --experimental-websocket -e '' 2>/dev/null && flags+=(--experimental-websocket)
 cd "$1"
-KETTLEBARN_MAKER_DIR=$2 exec node "${flags[@]}" --test --test-timeout=300000 browser_test.mjs
+KETTLEBARN_MAKER_DIR=$2 exec node "${flags[@]}" --test browser_test.mjs

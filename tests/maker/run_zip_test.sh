@@ -8,4 +8,4 @@ for tool in node python3 zip unzip; do
 done
 node -e 'new DecompressionStream("deflate-raw")' 2>/dev/null ||
   { echo "this Node.js ($(node --version)) has no DecompressionStream for deflate-raw: skipped"; exit 77; }
-KETTLEBARN_MAKER_DIR=$1 exec node --test --test-timeout=120000 "$(dirname "$0")/zip_test.mjs"
+KETTLEBARN_MAKER_DIR=$1 exec node --test "$(dirname "$0")/zip_test.mjs"

@@ -3,7 +3,7 @@
 // Info-ZIP and Python's zipfile, their zips read back, and damaged or hostile
 // zips refused with a message. Run by run_zip_test.sh with
 //   KETTLEBARN_MAKER_DIR   the folder of the maker page's scripts
-import { after, before, describe, test } from "node:test";
+import { after, before, describe, test as nodeTest } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -11,6 +11,13 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import vm from "node:vm";
 import { deflateRawSync } from "node:zlib";
+
+// Each case has a time limit of its own (120 s), so that a slow machine stretches
+// the file's run without failing it; the file as a whole has none.
+const CaseTimeout = 120000;
+const test = (name, options, run) =>
+  typeof options == "function" ? nodeTest(name, { timeout: CaseTimeout }, options)
+    : nodeTest(name, { timeout: CaseTimeout, ...options }, run);
 
 const browserGlobals = { TextEncoder, TextDecoder, DecompressionStream };
 const context = vm.createContext({ ...browserGlobals });
@@ -132,6 +139,7 @@ import json, sys, zipfile
 with zipfile.ZipFile(sys.argv[1]) as z:
     print(json.dumps({"bad": z.testzip(), "entries": [[i.filename, i.flag_bits, i.compress_type, i.date_time,
         z.read(i).hex()] for i in z.infolist()]}))`, path));
+
     assert.equal(listing.bad, null);
     assert.deepEqual(listing.entries, Files.map(({ name, bytes }) =>
       [name, 0x800, 0, [1980, 1, 1, 0, 0, 0], Buffer.from(bytes).toString("hex")]));

@@ -1,12 +1,19 @@
 // The page's sizing in Debian's firefox-esr (headless, through WebDriver
 // BiDi): the same sizes and checks as in Chromium. Run by
 // run_firefox_test.sh with KETTLEBARN_PAGE, the built kettlebarn.html.
-import { after, before, describe, test } from "node:test";
+import { after, before, describe, test as nodeTest } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import puppeteer from "puppeteer-core";
 import { SizingCases, caseName, checkSizing, decodePng, framingPage } from "./picture_sizes.mjs";
+
+// Each case has a time limit of its own (300 s), so that a slow machine stretches
+// the file's run without failing it; the file as a whole has none.
+const CaseTimeout = 300000;
+const test = (name, options, run) =>
+  typeof options == "function" ? nodeTest(name, { timeout: CaseTimeout }, options)
+    : nodeTest(name, { timeout: CaseTimeout, ...options }, run);
 
 let browser, server, origin;
 

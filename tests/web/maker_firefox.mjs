@@ -4,7 +4,7 @@
 //
 // Run by run_maker_test.sh with KETTLEBARN_MAKER_PAGE and
 // KETTLEBARN_CANVAS_FRAMES (see maker_test.mjs).
-import { test } from "node:test";
+import { test as nodeTest } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -12,6 +12,13 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
+
+// Each case has a time limit of its own (300 s), so that a slow machine stretches
+// the file's run without failing it; the file as a whole has none.
+const CaseTimeout = 300000;
+const test = (name, options, run) =>
+  typeof options == "function" ? nodeTest(name, { timeout: CaseTimeout }, options)
+    : nodeTest(name, { timeout: CaseTimeout, ...options }, run);
 
 test("kettlebarn-maker.html loads and draws in Firefox", async () => {
   const directory = mkdtempSync(join(tmpdir(), "kettlebarn-firefox-"));

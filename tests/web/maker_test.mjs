@@ -10,7 +10,7 @@
 //   KETTLEBARN_ADVERT_TOOL     kettlebarn-advert, whose check gives the converter's messages
 //   KETTLEBARN_CANVAS_FRAMES   the native frames of an advert as canvas pixels
 //   KETTLEBARN_ADVERT_DIR      the shipped advert folder
-import { after, before, describe, test } from "node:test";
+import { after, before, describe, test as nodeTest } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
@@ -18,6 +18,13 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
+
+// Each case has a time limit of its own (600 s), so that a slow machine stretches
+// the file's run without failing it; the file as a whole has none.
+const CaseTimeout = 600000;
+const test = (name, options, run) =>
+  typeof options == "function" ? nodeTest(name, { timeout: CaseTimeout }, options)
+    : nodeTest(name, { timeout: CaseTimeout, ...options }, run);
 
 const makerUrl = pathToFileURL(process.env.KETTLEBARN_MAKER_PAGE).href;
 const exporter = process.env.KETTLEBARN_EXPORT, advertTool = process.env.KETTLEBARN_ADVERT_TOOL;

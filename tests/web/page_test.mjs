@@ -9,7 +9,7 @@
 //                              what a page for another advert is made with
 // Tests that need window.kettlebarnTest open the test page; the others open
 // the shipped page, which must have no such hook.
-import { after, before, describe, test } from "node:test";
+import { after, before, describe, test as nodeTest } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
@@ -19,6 +19,13 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 import { SizingCases, caseName, checkSizing, decodePng, framingPage } from "./picture_sizes.mjs";
+
+// Each case has a time limit of its own (300 s), so that a slow machine stretches
+// the file's run without failing it; the file as a whole has none.
+const CaseTimeout = 300000;
+const test = (name, options, run) =>
+  typeof options == "function" ? nodeTest(name, { timeout: CaseTimeout }, options)
+    : nodeTest(name, { timeout: CaseTimeout, ...options }, run);
 
 const pagePath = process.env.KETTLEBARN_PAGE;
 const testPagePath = process.env.KETTLEBARN_TEST_PAGE;
