@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <numeric>
@@ -421,6 +422,7 @@ TEST_F(ExportTest, BadCommandLinesGiveStatus2AndWriteNothing) {
       {"a.mp4", "--size", "641x480"},
       {"a.webm", "--size", "640x481"},
       {"a.webp", "--size", "16384x100"},
+      {"a.gif", "--size", "100x8193"},
       {"a.gif", "--size", "640"},
       {"a.gif", "--size", "0x480"},
       {"a.gif", "--size", "640x480", "--scale", "2"},
@@ -1002,4 +1004,336 @@ TEST_F(ExportTest, NamesAsLongAsTheFileSystemAllowsWork) {
   Outcome tooLong = Exporter({"g" + gif, "--frames", "1:3"});
   EXPECT_EQ(tooLong.status, 1);
   EXPECT_NE(tooLong.err.find("File name too long"), std::string::npos) << tooLong.err;
+}
+
+TEST_F(ExportTest, ErrorsNameTheFileAskedForAndSayWhenMemoryIsShort) {
+  // No room part way: every format's message names OUTPUT, never the
+  // temporary file the export was writing.
+  for (const char* output : {"v.mp4", "v.webm", "v.mkv", "v.webp", "v.gif"}) {
+    Outcome full = Shell("ulimit -f 2 && " + Export({output, "--frames", "0:40", "--size", "320x200"}));
+    EXPECT_EQ(full.status, 1) << output;
+    EXPECT_NE(full.err.find(std::string("'") + output + "': File too large"), std::string::npos) << full.err;
+    EXPECT_EQ(full.err.find("partial"), std::string::npos) << full.err;
+  }
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+#ifdef KETTLEBARN_FAIL_PAGE_BLOCKS
+  // Address space made short: wherever an encoder fails for it (where depends
+  // on the machine's libraries and cores), it says so in those words.
+  for (const char* output : {"m.mp4", "m.webm"}) {
+    int failures = 0;
+    for (int megabytes = 160; megabytes <= 460; megabytes += 20) {
+      Outcome run = Shell("ulimit -v " + std::to_string(megabytes * 1024) + " && " + Export({output, "--frames", "0:3"}));
+      if (run.status == 127) continue;  // too little to load the libraries at all
+      if (run.status == 0) {
+        Shell(std::string("rm ") + output);
+        continue;
+      }
+      ++failures;
+      EXPECT_EQ(run.status, 1) << output << " at " << megabytes << " MB: " << run.err;
+      EXPECT_NE(run.err.find(std::string("'") + output + "': not enough memory\n"), std::string::npos)
+          << output << " at " << megabytes << " MB: " << run.err;
+      EXPECT_EQ(run.err.find("partial"), std::string::npos) << run.err;
+    }
+    EXPECT_GT(failures, 0) << output << ": no limit made the encoder fail";
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{}) << output;
+  }
+#endif
+}
+
+TEST_F(ExportTest, NamesTheFolderCannotHoldAreRefusedBeforeAnythingIsWritten) {
+  const size_t longest = static_cast<size_t>(pathconf(folder_.c_str(), _PC_NAME_MAX));
+  // A single name: refused at once, not after a run of a hundred million
+  // frames.
+  const std::string gif = std::string(longest - 3, 'g') + ".gif";
+  Outcome single = Shell("timeout -s KILL 20 " + Export({gif, "--frames", "0:100000000"}));
+  EXPECT_EQ(single.status, 1);
+  EXPECT_NE(single.err.find("File name too long"), std::string::npos) << single.err;
+  // A sequence whose names outgrow the folder's limit at frame 100: none of
+  // its files is written, and the earlier file of frame 95 stays as it was.
+  const std::string stem(longest - 6, 'p');
+  Shell("printf old > " + stem + "95.png");
+  Outcome sequence = Exporter({stem + "%d.png", "--frames", "95:101"});
+  EXPECT_EQ(sequence.status, 1);
+  EXPECT_NE(sequence.err.find(stem + "100.png': File name too long"), std::string::npos) << sequence.err;
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{stem + "95.png"});
+  EXPECT_EQ(ReadFile(Path(stem + "95.png")), "old");
+}
+
+// Starts an export in the background and sends it `signal` once `ready` (a
+// shell condition on $pid) holds; a run that does not end within 20 s of the
+// signal is killed (status 137).
+static std::string SignalledWhen(const std::string& export_command, const std::string& signal,
+                                 const std::string& ready) {
+  return "( " + export_command + " & pid=$!; for i in $(seq 400); do " + ready + " && break; sleep 0.05; done; " +
+         "sleep 0.3; kill -" + signal + " $pid; { sleep 20; kill -KILL $pid; } >/dev/null 2>&1 & watchdog=$!; " +
+         "wait $pid; status=$?; kill $watchdog 2>/dev/null; exit $status )";
+}
+
+// Once the export has its output file open.
+static std::string SignalledWhileWriting(const std::string& export_command, const std::string& signal) {
+  return SignalledWhen(export_command, signal, "ls -l /proc/$pid/fd 2>/dev/null | grep -q \"$PWD/\"");
+}
+
+static std::string KilledWhileWriting(const std::string& export_command) {
+  return SignalledWhileWriting(export_command, "KILL");
+}
+
+TEST_F(ExportTest, AKilledExportLeavesNothingBehind) {
+  Outcome run = Shell(KilledWhileWriting(Export({"a.raw", "--frames", "0:100000000"})));
+  EXPECT_EQ(run.status, 128 + SIGKILL);
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+}
+
+#ifdef KETTLEBARN_NO_UNNAMED_FILES
+TEST_F(ExportTest, WithoutUnnamedFilesTheNextExportRemovesWhatAKilledOneLeft) {
+  const std::string without = "env LD_PRELOAD=" + Quote(KETTLEBARN_NO_UNNAMED_FILES) + " ";
+  // Killed outright, an export leaves its hidden file here...
+  Outcome killed = Shell(KilledWhileWriting(without + Export({"a.raw", "--frames", "0:100000000"})));
+  EXPECT_EQ(killed.status, 128 + SIGKILL);
+  std::vector<std::string> left = FilesIn(folder_);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind(".a.raw.partial-", 0), 0u) << left[0];
+  // ... which the next export of that name removes, with and without unnamed
+  // files; the hidden file of another export running now is held locked and
+  // stays, and so do those of other names.
+  Shell("printf x > .a.raw.partial-Held01 && printf x > .b.raw.partial-Other1");
+  for (const std::string& prefix : {without, std::string()}) {
+    Shell("printf x > .a.raw.partial-Stale1");
+    Outcome next = Shell("flock .a.raw.partial-Held01 " + prefix + Export({"a.raw", "--frames", "0:2"}));
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{".a.raw.partial-Held01", ".b.raw.partial-Other1", "a.raw"}))
+        << prefix;
+  }
+  // Without unnamed files the export still writes every format whole.
+  for (const char* output : {"b.mp4", "b.gif", "f%d.png"}) {
+    Outcome run = Shell(without + Export({output, "--frames", "1:3", "--size", "320x200"}));
+    EXPECT_EQ(run.status, 0) << output << run.err;
+  }
+  EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{".a.raw.partial-Held01", ".b.raw.partial-Other1", "a.raw",
+                                                        "b.gif", "b.mp4", "f1.png", "f2.png"}));
+}
+#endif
+
+TEST_F(ExportTest, GifsSmallerThanThePageShowTheirPixels) {
+  // Below 320 × 200 most changes fall between the pixels shown: every frame
+  // still decodes, to the page pixels nearest-neighbour picks.
+  const Shown shown = ShownAt({1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29});
+  const std::pair<int, int> sizes[] = {{1, 1}, {2, 2}, {4, 4}, {7, 1}, {3, 7}, {319, 199}};
+  for (const auto& [width, height] : sizes) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    Outcome run = Exporter({"small.gif", "--size", size, "--frames", "1:31"});
+    ASSERT_EQ(run.status, 0) << size << run.err;
+    Outcome frames = Shell("convert small.gif -coalesce -depth 8 rgb:-");
+    ASSERT_EQ(frames.status, 0) << size << frames.err;
+    const std::vector<Bytes> decoded = RgbFrames(frames.out, width, height);
+    ASSERT_EQ(decoded.size(), shown.pages.size()) << size;
+    for (size_t i = 0; i < decoded.size(); ++i) {
+      EXPECT_TRUE(decoded[i] == RgbOf(EnlargedTo(shown.pages[i], width, height), shown.palette))
+          << size << ", frame " << i;
+    }
+  }
+}
+
+TEST_F(ExportTest, OutputsThatAreFifosAreWrittenIntoDirectly) {
+  // The reader gets the same bytes as a file of that format holds, and the
+  // FIFO stays a FIFO.
+  for (const char* output : {"p.gif", "p.raw"}) {
+    const std::string file = std::string("file-") + output;
+    ASSERT_EQ(Exporter({file, "--frames", "1:21"}).status, 0) << output;
+    Outcome run = Shell(std::string("mkfifo ") + output + " && { timeout 20 cat " + output + " > got & } && " +
+                        Export({output, "--frames", "1:21"}) + " && wait && test -p " + output + " && cmp got " + file);
+    EXPECT_EQ(run.status, 0) << output << run.err;
+    Shell(std::string("rm ") + output + " got " + file);
+  }
+  // Videos cannot go back to fill in their index there: MP4 carries it in
+  // each fragment, Matroska goes without; both play whole.
+  for (const char* codec : {"h264", "ffv1"}) {
+    const std::string output = std::string("p.") + (codec[0] == 'h' ? "mp4" : "mkv");
+    Outcome video = Shell("mkfifo " + output + " && { timeout 20 cat " + output + " > got & } && " +
+                          Export({output, "--frames", "1:21", "--size", "320x200"}) + " && wait && " +
+                          "ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames -of csv=p=0 got");
+    EXPECT_EQ(video.status, 0) << video.err;
+    EXPECT_EQ(video.out, std::string(codec) + ",20\n");
+    Shell("rm got " + output);
+  }
+  // An export waiting for a reader stops at a signal.
+  Outcome waiting = Shell("mkfifo p.gif && " + SignalledWhen(Export({"p.gif", "--frames", "1:21"}), "TERM",
+                                        "grep -q partner /proc/$pid/wchan 2>/dev/null"));
+  EXPECT_EQ(waiting.status, 128 + SIGTERM);
+  EXPECT_NE(waiting.err.find("stopped by a signal"), std::string::npos) << waiting.err;
+}
+
+TEST_F(ExportTest, AFrameOfAMillionByAMillionPixelsStopsAtASignal) {
+  Outcome run = Shell(SignalledWhileWriting(Export({"big.png", "--frame", "1", "--size", "1000000x1000000"}), "TERM"));
+  EXPECT_EQ(run.status, 128 + SIGTERM);
+  EXPECT_NE(run.err.find("stopped by a signal"), std::string::npos) << run.err;
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+}
+
+TEST(ExportOptions, EvenRatesTakeEveryKthFrameAndOthersSayTheyHitch) {
+  auto parse = [](std::vector<const char*> args) {
+    args.insert(args.begin(), "kettlebarn-export");
+    return ParseExportOptions(static_cast<int>(args.size()), args.data());
+  };
+  // 70/k, written as people write it: every k-th frame, timed exactly.
+  const std::pair<const char*, uint32_t> even[] = {{"70", 1}, {"35", 2}, {"23.3", 3}, {"17.5", 4}, {"14", 5},
+                                                   {"11.7", 6}, {"10", 7}, {"23.33", 3}};
+  for (const auto& [rate, k] : even) {
+    const ParsedOptions parsed = parse({"a.mp4", "--fps", rate, "--frames", "0:70"});
+    ASSERT_EQ(parsed.error, "") << rate;
+    EXPECT_EQ(parsed.options.notice, "") << rate;
+    for (uint32_t i = 0; i < OutputFrameCount(parsed.options); ++i) EXPECT_EQ(IntroFrameOf(parsed.options, i), i * k) << rate;
+    EXPECT_EQ(parsed.options.timing.seconds * 70, parsed.options.timing.frames * k) << rate;
+  }
+  // Any other rate is kept as asked, with the trade said.
+  const ParsedOptions thirty = parse({"a.mp4", "--fps", "30"});
+  ASSERT_EQ(thirty.error, "");
+  EXPECT_EQ(thirty.options.timing.frames, 30u);
+  EXPECT_NE(thirty.options.notice.find("hitches"), std::string::npos) << thirty.options.notice;
+  EXPECT_NE(thirty.options.notice.find("35 or 23.3"), std::string::npos) << thirty.options.notice;
+  EXPECT_NE(parse({"a.mp4", "--fps", "60"}).options.notice.find("70 or 35"), std::string::npos);
+  // A rate with a point that is none of 70/k is refused.
+  EXPECT_NE(parse({"a.mp4", "--fps", "23.4"}).error, "");
+  EXPECT_NE(parse({"a.gif", "--fps", "70"}).error.find("too fast for GIF"), std::string::npos);
+  // Byte counts as sites state them.
+  const std::pair<const char*, uint64_t> budgets[] = {
+      {"4000000", 4000000}, {"4M", 4000000}, {"500k", 500000}, {"256Ki", 262144}, {"10Mi", 10485760}};
+  for (const auto& [text, bytes] : budgets) {
+    const ParsedOptions parsed = parse({"a.gif", "--max-bytes", text});
+    ASSERT_EQ(parsed.error, "") << text;
+    EXPECT_EQ(parsed.options.maxBytes, bytes) << text;
+  }
+  // A place's budget, or a smaller one asked for.
+  EXPECT_EQ(parse({"a.gif", "--for", "forum"}).options.maxBytes, 4000000u);
+  EXPECT_EQ(parse({"a.gif", "--for", "forum", "--max-bytes", "256Ki"}).options.maxBytes, 262144u);
+  EXPECT_EQ(parse({"a.gif", "--for", "forum", "--max-bytes", "5M"}).options.maxBytes, 4000000u);
+}
+
+TEST_F(ExportTest, PlacesAndBudgetsRefusedWhereTheyCannotApply) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"a.gif", "--for", "nowhere"},        {"a.gif", "--for", "x"},          {"a.mp4", "--for", "x", "--size", "640x480"},
+      {"a.mp4", "--for", "x", "--fps", "35"}, {"a.mp4", "--for", "x", "--step", "2"}, {"a.gif", "--for", "forum", "--scale", "1"},
+      {"a.mkv", "--max-bytes", "4M"},       {"a.png", "--frame", "1", "--max-bytes", "4M"}, {"a.gif", "--max-bytes", "4G"},
+      {"a.gif", "--max-bytes", "0"},        {"a.gif", "--max-bytes", "4MB"}, {"my.com", "--for", "x"},
+      {"a.gif", "--for", "forum", "--for", "discord"},
+  };
+  for (const auto& args : cases) {
+    Outcome run = Exporter(args);
+    EXPECT_EQ(run.status, 2) << args[0] << " " << args[1] << " " << args[2];
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+  }
+}
+
+// One stream's figures as ffprobe gives them.
+struct StreamFacts {
+  int width = 0, height = 0;
+  double rate = 0;
+};
+
+static StreamFacts Probe(const std::string& output) {
+  StreamFacts facts;
+  int numerator = 0, denominator = 1;
+  if (std::sscanf(output.c_str(), "%d,%d,%d/%d", &facts.width, &facts.height, &numerator, &denominator) == 4 &&
+      denominator != 0) {
+    facts.rate = static_cast<double>(numerator) / denominator;
+  }
+  return facts;
+}
+
+TEST_F(ExportTest, EachPlacesFileMeetsItsPublishedLimits) {
+  // The limits as each place publishes them (the strictest where sources
+  // differ), apart from the exporter's own table: rate, size, bytes.
+  struct Limits {
+    const char* place;
+    const char* output;
+    double lowestRate, highestRate;
+    int widest, tallest;
+    uint64_t mostBytes;
+    bool wholeCycle;  // the GIFs' budgets matter over a whole cycle
+  };
+  const Limits places[] = {
+      {"x", "x.mp4", 0, 40, 1280, 1024, 512000000, false},
+      {"mastodon", "m.mp4", 0, 120, 3840, 2160, 40000000, false},
+      {"discord", "d.gif", 0, 50, 8192, 8192, 10000000, true},
+      {"youtube", "y.mp4", 0, 60, 3840, 2160, 0, false},
+      {"instagram", "i.mp4", 23, 60, 1920, 1920, 300000000, false},
+      {"facebook", "f.mp4", 0, 30, 2048, 2048, 2000000000, false},
+      {"forum", "forum.gif", 0, 50, 8192, 8192, 4000000, true},
+  };
+  for (const Limits& limits : places) {
+    std::vector<std::string> args = {limits.output, "--for", limits.place};
+    if (!limits.wholeCycle) args.insert(args.end(), {"--frames", "1:141"});
+    Outcome run = Exporter(args);
+    ASSERT_EQ(run.status, 0) << limits.place << run.err;
+    const uint64_t bytes = ReadFile(Path(limits.output)).size();
+    if (limits.mostBytes != 0) {
+      EXPECT_LE(bytes, limits.mostBytes) << limits.place;
+    }
+    const std::string output = limits.output;
+    if (output.substr(output.size() - 4) == ".gif") {
+      // Delays of 2 centiseconds at least, so that browsers keep them.
+      Outcome delays = Shell("identify -format '%T\\n' " + output);
+      for (int delay : Numbers(delays.out)) EXPECT_GE(delay, 2) << limits.place;
+      Outcome size = Shell("identify -format '%W %H\\n' " + output + " | head -1");
+      const std::vector<int> sides = Numbers(size.out);
+      ASSERT_EQ(sides.size(), 2u) << limits.place;
+      EXPECT_LE(sides[0], limits.widest) << limits.place;
+      EXPECT_LE(sides[1], limits.tallest) << limits.place;
+    } else {
+      Outcome probe = Shell("ffprobe -v error -select_streams v:0 -show_entries stream=width,height,r_frame_rate -of csv=p=0 " +
+                            output);
+      ASSERT_EQ(probe.status, 0) << probe.err;
+      const StreamFacts facts = Probe(probe.out);
+      EXPECT_GE(facts.rate, limits.lowestRate) << limits.place << ": " << probe.out;
+      EXPECT_LE(facts.rate, limits.highestRate) << limits.place << ": " << probe.out;
+      EXPECT_GT(facts.width, 0) << limits.place;
+      EXPECT_LE(facts.width, limits.widest) << limits.place;
+      EXPECT_LE(facts.height, limits.tallest) << limits.place;
+      // Every rate is 70/k: every k-th intro frame, evenly.
+      const double k = 70 / facts.rate;
+      EXPECT_NEAR(k, std::round(k), 1e-6) << limits.place << ": " << probe.out;
+    }
+    Shell("rm " + output);
+  }
+}
+
+TEST_F(ExportTest, ByteBudgetsChooseSizeAndRateOrSayWhyNot) {
+  // Small budgets over 2 s: each file fits, and the line says what was chosen.
+  const std::pair<const char*, uint64_t> cases[] = {
+      {"b.gif", 150000}, {"b.webp", 60000}, {"b.mp4", 40000}, {"b.webm", 40000}};
+  for (const auto& [output, budget] : cases) {
+    Outcome run = Exporter({output, "--frames", "1:141", "--max-bytes", std::to_string(budget)});
+    ASSERT_EQ(run.status, 0) << output << run.err;
+    const uint64_t bytes = ReadFile(Path(output)).size();
+    EXPECT_LE(bytes, budget) << output;
+    EXPECT_GT(bytes, budget / 4) << output << ": far below what was allowed";
+    EXPECT_NE(run.err.find(std::string("'") + output + "': "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" frames a second"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::to_string(bytes) + " bytes"), std::string::npos) << run.err;
+  }
+  // A budget the export meets as it is leaves it as it is: the same bytes.
+  ASSERT_EQ(Exporter({"plain.gif", "--frames", "1:41"}).status, 0);
+  ASSERT_EQ(Exporter({"roomy.gif", "--frames", "1:41", "--max-bytes", "10M"}).status, 0);
+  EXPECT_EQ(ReadFile(Path("plain.gif")), ReadFile(Path("roomy.gif")));
+  // Too few bytes for even the smallest choice: status 1, one line, no file.
+  Outcome tight = Exporter({"t.gif", "--frames", "1:141", "--max-bytes", "1000"});
+  EXPECT_EQ(tight.status, 1);
+  EXPECT_EQ(std::count(tight.err.begin(), tight.err.end(), '\n'), 1) << tight.err;
+  EXPECT_NE(tight.err.find("cannot make 't.gif' fit in 1000 bytes"), std::string::npos) << tight.err;
+  EXPECT_FALSE(std::ifstream(Path("t.gif")).good());
+}
+
+TEST_F(ExportTest, ALongSequenceHasTheOpenFilesItNeedsOrIsRefusedAtOnce) {
+  // Its files stay open until all are written: the soft limit is raised as
+  // far as the hard one allows...
+  Outcome raised = Shell("ulimit -Sn 64 && " + Export({"f%03d.png", "--frames", "1:201", "--scale", "1"}));
+  EXPECT_EQ(raised.status, 0) << raised.err;
+  EXPECT_EQ(FilesIn(folder_).size(), 200u);
+  Shell("rm f*.png");
+  // ... and beyond that the sequence is refused before anything is written.
+  Outcome refused = Shell("ulimit -n 64 && " + Export({"f%03d.png", "--frames", "1:201", "--scale", "1"}));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("in parts with --frames"), std::string::npos) << refused.err;
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "display/vga_palette.h"
@@ -25,11 +26,19 @@ bool ExportFrames(uint32_t first, uint32_t end, const FrameConsumer& consume, co
 // output holds so far; returning false stops the export.
 using ExportProgress = std::function<bool(uint32_t framesDone, uint64_t bytesSoFar)>;
 
-// Writes `program` (one the exporter carries) to the output with the advert
-// in the exporter's room, whole or not at all. Throws WriteError.
-void WriteProgram(const ExportOptions& options, std::vector<uint8_t> program);
+// Thrown where the progress callback asked to stop part way through a frame.
+struct Stopped {};
 
-// Writes the frames the options select to their output, whole or not at all.
-// Throws WriteError; returns false when `progress` stopped it (nothing is
-// left behind then either).
-bool RunExport(const ExportOptions& options, const ExportProgress& progress);
+// Thrown where this build lacks a part the output needs (a program whose
+// part was not built).
+struct NotBuilt {
+  std::string message;
+};
+
+// Writes what the options select to their output, whole or not at all: the
+// frames, or a program the exporter carries with the advert in the
+// exporter's room. Throws WriteError, NotBuilt and Stopped; returns false when
+// `progress` stopped it (nothing is left behind then either).
+// Within a byte budget it tries choices of size and rate in turn and tells
+// in `chosen` the one it kept.
+bool RunExport(const ExportOptions& options, const ExportProgress& progress, std::string* chosen = nullptr);

@@ -12,7 +12,6 @@
 #include "advert_block/advert_block.h"
 #include "converter/advert_option.h"
 #include "hosted/error_stop.h"
-#include "tools/embedded_programs.h"
 #include "tools/export.h"
 #include "tools/export_options.h"
 #include "tools/output_file.h"
@@ -32,9 +31,22 @@ static void StopExport(const char* message, uint8_t length, uint8_t) {
   std::_Exit(1);
 }
 
+// Handled without restarting what it interrupted, so that an export
+// waiting for a FIFO's reader stops too.
 static void StopOn(int signal) {
+  struct sigaction action {};
+  struct sigaction before {};
+  sigaction(signal, nullptr, &before);
   // A signal the caller had ignored (a background job's SIGINT) stays ignored.
-  if (std::signal(signal, OnStopSignal) == SIG_IGN) std::signal(signal, SIG_IGN);
+  if (before.sa_handler == SIG_IGN) return;
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+static int Stop() {
+  std::fprintf(stderr, "kettlebarn-export: stopped by a signal; no output file kept\n");
+  return 128 + stopSignal;
 }
 
 // Frames done of the total, the rate, the time left and the size the output
@@ -78,14 +90,6 @@ class Progress {
   std::chrono::steady_clock::time_point lastShown_{};
 };
 
-// The program the exporter carries for a program format; empty where this
-// build has none.
-static std::vector<uint8_t> CarriedProgram(ExportFormat format) {
-  return EmbeddedProgramBytes(format == ExportFormat::DosProgram       ? EmbeddedProgram::Dos
-                              : format == ExportFormat::WindowsProgram ? EmbeddedProgram::Windows
-                                                                       : EmbeddedProgram::WebPage);
-}
-
 int main(int argc, char** argv) {
   // The advert comes first: the default frames follow from its lines.
   const AdvertOption advert = TakeAdvertOption(argc, argv);
@@ -125,32 +129,30 @@ int main(int argc, char** argv) {
   SetRuntimeErrorHandler(StopExport);
 
   try {
-    if (IsProgram(options.format)) {
-      std::vector<uint8_t> program = CarriedProgram(options.format);
-      if (program.empty()) {
-        std::fprintf(stderr, "kettlebarn-export: this build has no %s to write: its part was not built\n",
-                     options.format == ExportFormat::DosProgram       ? "KETTLE.COM"
-                     : options.format == ExportFormat::WindowsProgram ? "kettlebarn.exe"
-                                                                      : "web page");
-        return 2;
-      }
-      WriteProgram(options, std::move(program));
-      return 0;
-    }
     Progress progress(OutputFrameCount(options));
-    bool done = RunExport(options, [&progress](uint32_t framesDone, uint64_t bytesSoFar) {
-      progress.Update(framesDone, bytesSoFar);
-      return stopSignal == 0;
-    });
-    if (!done) {
-      std::fprintf(stderr, "kettlebarn-export: stopped by a signal; no output file kept\n");
-      return 128 + stopSignal;
-    }
+    if (!options.notice.empty()) std::fprintf(stderr, "kettlebarn-export: %s\n", options.notice.c_str());
+    std::string chosen;
+    bool done = RunExport(
+        options,
+        [&progress](uint32_t framesDone, uint64_t bytesSoFar) {
+          progress.Update(framesDone, bytesSoFar);
+          return stopSignal == 0;
+        },
+        &chosen);
+    if (done && !chosen.empty()) std::fprintf(stderr, "kettlebarn-export: %s\n", chosen.c_str());
+    if (!done) return Stop();
+  } catch (const Stopped&) {
+    return Stop();
+  } catch (const NotBuilt& error) {
+    std::fprintf(stderr, "kettlebarn-export: %s\n", error.message.c_str());
+    return 2;
   } catch (const WriteError& error) {
+    // A wait for a FIFO's reader, or a slow device, broken by a signal.
+    if (stopSignal != 0) return Stop();
     std::fprintf(stderr, "kettlebarn-export: %s\n", error.message.c_str());
     return 1;
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "kettlebarn-export: out of memory\n");
+    std::fprintf(stderr, "kettlebarn-export: cannot write '%s': not enough memory\n", options.output.c_str());
     return 1;
   }
   return 0;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "screen/page.h"
 #include "text/cycle.h"
+#include "tools/export_formats.h"
 #include "tools/pixel_scale.h"
 
 // Frame numbers beyond this are refused rather than run for days.
@@ -12,26 +14,69 @@ constexpr uint32_t HighestFrame = 100000000;
 constexpr uint32_t HighestRate = 1000;
 constexpr uint32_t HighestStep = 1000;
 constexpr int HighestFieldWidth = 20;
+constexpr uint64_t MostBytes = 1000000000000;
+
+// The places a board posts to and what each takes, as they published it
+// (read 2026-12-13; where sources differ, the stricter figure; the README
+// lists them): X video at most 60 frames a second (one source says 40) and
+// 1280 × 1024; Mastodon 120 a second and, on the servers that keep the
+// older default, 40 MB; Discord 10 MB for accounts without a subscription;
+// YouTube's common rates end at 60; Instagram 23 to 60 a second and 300 MB
+// (one source says 1 GB); Facebook pages 30 a second; forum software such as
+// Discourse 4 MB (phpBB's default is 256 KiB: give --max-bytes 256Ki there).
+// Every rate is 70/k, every k-th intro frame, so that nothing judders.
+static const Place PlaceRows[] = {
+    {"x", ExportFormat::Mp4, {1280, 960}, 2, 512000000},
+    {"mastodon", ExportFormat::Mp4, {1440, 1080}, 1, 40000000},
+    {"discord", ExportFormat::Gif, {640, 480}, 2, 10000000},
+    {"youtube", ExportFormat::Mp4, {1440, 1080}, 2, 0},
+    {"instagram", ExportFormat::Mp4, {1440, 1080}, 2, 300000000},
+    {"facebook", ExportFormat::Mp4, {1280, 960}, 3, 2000000000},
+    {"forum", ExportFormat::Gif, {640, 480}, 2, 4000000},
+};
+
+const Place* Places(size_t* count) {
+  *count = sizeof PlaceRows / sizeof PlaceRows[0];
+  return PlaceRows;
+}
+
+std::string RateText(FrameTiming timing) {
+  // Tenths, rounded: 70/3 is 23.3.
+  const uint64_t tenths = (uint64_t{timing.frames} * 20 + timing.seconds) / (2 * uint64_t{timing.seconds});
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+  return text;
+}
+
+static std::string Dimensions(PixelScale size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 std::string ExportUsage() {
   const uint32_t frames = FramesInCycle();
   const std::string cycle = std::to_string(frames);
+  std::string formats;
+  size_t count;
+  const FormatRow* rows = FormatRows(&count);
+  for (size_t i = 0; i < count; ++i) {
+    const FormatRow& row = rows[i];
+    const std::string shown = row.shown != nullptr ? row.shown : std::string("NAME") + row.extensions[0];
+    std::string line = "  " + shown + std::string(shown.size() < 15 ? 15 - shown.size() : 1, ' ') + row.usage;
+    if (!row.program) line += ", " + Dimensions(row.size);
+    formats += line + "\n";
+    if (row.numbered) {
+      formats += "  NAME%05d" + std::string(row.extensions[0]) + "   one PNG per frame, numbered by frame, " +
+                 Dimensions(PixelScale{}) + "\n";
+    }
+  }
+  std::string places;
+  size_t placeCount;
+  const Place* placeRows = Places(&placeCount);
+  for (size_t i = 0; i < placeCount; ++i) places += std::string(i == 0 ? "" : ", ") + placeRows[i].name;
   return "usage: kettlebarn-export OUTPUT [--advert DIR] [--frames A:B | --frame N | --lines] [--step N]\n"
-         "                         [--fps F] [--size WxH | --scale K [--aspect]]\n"
+         "                         [--fps F] [--size WxH | --scale K [--aspect]] [--for PLACE]\n"
+         "                         [--max-bytes N]\n"
          "\n"
-         "Runs the intro without a display and writes its frames. The format follows OUTPUT:\n"
-         "  NAME.gif       animated GIF, looping: every second frame at 35 a second, 640x480\n"
-         "  NAME.webp      animated lossless WebP, looping: 70 frames a second, 640x480\n"
-         "  NAME.mp4       H.264 video (plays in browsers and on video sites): 70 a second, 1440x1080\n"
-         "  NAME.webm      VP9 video: 70 a second, 1440x1080\n"
-         "  NAME.mkv       lossless FFV1 video, exact pixels for archives: 70 a second, 320x200\n"
-         "  NAME.png       one frame (choose it with --frame N), 640x480\n"
-         "  NAME%05d.png   one PNG per frame, numbered by frame, 320x200\n"
-         "  NAME.raw, -    the pages back to back, one byte a pixel (- is standard output), 320x200\n"
-         "  NAME.com       KETTLE.COM, the intro for DOS, carrying the advert\n"
-         "  NAME.exe       kettlebarn.exe, the intro for Windows, carrying the advert\n"
-         "  NAME.scr       the same program as Windows' screensaver\n"
-         "  NAME.html      the intro's web page, carrying the advert\n"
+         "Runs the intro without a display and writes its frames. The format follows OUTPUT:\n" +
+         formats +
          "\n"
          "  --advert DIR   the advert in folder DIR (lines.txt, logo.png or logo.txt, colours.txt)\n"
          "                 in place of the program's own, for frames and programs alike\n"
@@ -48,7 +93,15 @@ std::string ExportUsage() {
          "  --step N       every Nth frame; played at 70/N a second, the intro's own speed\n"
          "  --fps F        play at F frames a second, 1 to 1000 (GIF: 1 to 50; not for PNG\n"
          "                 or raw, which have no timing); alone, it picks the frames that\n"
-         "                 keep the intro's speed; with --step, every Nth frame at F\n"
+         "                 keep the intro's speed: evenly at the rates 70/N (70, 35, 23.3,\n"
+         "                 17.5, 14, 11.7, 10), unevenly at any other (30 takes every 2nd\n"
+         "                 or 3rd frame, which hitches: prefer 35 or 23.3); with --step,\n"
+         "                 every Nth frame at F, faster or slower than the intro\n"
+         "  --for PLACE    the format's size, rate and bytes for where it is posted, within\n"
+         "                 its published limits: " + places + "\n"
+         "  --max-bytes N  at most N bytes (k and M for thousands and millions, Ki and Mi\n"
+         "                 for 1024s): GIF, WebP, MP4 and WebM choose the size and rate\n"
+         "                 (the video its bit rate too) that fit, and say what they chose\n"
          "  --size WxH     the picture's size: pixels are repeated (GIF, WebP, PNG, raw,\n"
          "                 MKV: the colours stay exact) or scaled sharply, then smoothly (MP4,\n"
          "                 WebM; sizes even)\n"
@@ -58,7 +111,8 @@ std::string ExportUsage() {
          "  --version      the program's version\n"
          "\n"
          "Exit status: 0 done, 1 a failure (a target that cannot be written, a failed\n"
-         "write, too little memory), 2 a bad command line, 128 + the signal that\n"
+         "write, too little memory, no choice within --max-bytes), 2 a bad command line,\n"
+         "128 + the signal that\n"
          "stopped it. No partial file is ever left.\n";
 }
 
@@ -110,17 +164,6 @@ std::string NumberedName(const NumberField& field, uint32_t frame) {
 }
 
 
-static std::string LowerExtension(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string extension = path.substr(dot);
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension;
-}
-
 static bool ParseSize(const std::string& text, PixelScale* size) {
   const size_t x = text.find_first_of("xX");
   uint32_t width, height;
@@ -150,170 +193,178 @@ uint32_t IntroFrameOf(const ExportOptions& options, uint32_t k) {
   return options.first + static_cast<uint32_t>(uint64_t{k} * options.advance.intro / options.advance.output);
 }
 
-static bool IsVideo(ExportFormat format) {
-  return format == ExportFormat::Mp4 || format == ExportFormat::Webm || format == ExportFormat::Mkv;
+struct Given {
+  bool range = false, step = false, fps = false, scale = false, aspect = false, size = false, maxBytes = false;
+  uint32_t stepValue = 1, fpsValue = 0, scaleValue = 1;
+  uint32_t fpsStep = 0;  // k where --fps is 70/k, the intro's frames taken evenly
+  std::string fpsText;
+  uint64_t maxBytesValue = 0;
+  const Place* place = nullptr;
+};
+
+// A rate: a whole number, or 70/k written with a decimal point ("23.3").
+static bool ParseRate(const std::string& text, Given* given) {
+  given->fpsText = text;
+  const size_t point = text.find('.');
+  if (point == std::string::npos) {
+    if (!ParseNumber(text, 1, HighestRate, &given->fpsValue)) return false;
+    if (IntroFramesPerSecond % given->fpsValue == 0) given->fpsStep = IntroFramesPerSecond / given->fpsValue;
+    return true;
+  }
+  uint32_t whole, fraction;
+  const std::string decimals = text.substr(point + 1);
+  if (!ParseNumber(text.substr(0, point), 0, HighestRate, &whole) || decimals.empty() || decimals.size() > 2 ||
+      !ParseNumber(decimals, 0, 99, &fraction)) {
+    return false;
+  }
+  const double rate = whole + fraction / (decimals.size() == 1 ? 10.0 : 100.0);
+  for (uint32_t k = 1; k <= HighestStep; ++k) {
+    const double even = static_cast<double>(IntroFramesPerSecond) / k;
+    if (even - rate < 0.05 && rate - even < 0.05) {
+      given->fpsStep = k;
+      given->fpsValue = 0;
+      return true;
+    }
+  }
+  return false;
 }
 
-static bool HasTiming(ExportFormat format) { return format == ExportFormat::Gif || format == ExportFormat::Webp || IsVideo(format); }
+// A number of bytes: digits, then k or M (thousands, millions) or Ki or Mi
+// (1024s).
+static bool ParseBytes(const std::string& text, uint64_t* bytes) {
+  static const struct {
+    const char* suffix;
+    uint64_t unit;
+  } Units[] = {{"Ki", 1024}, {"Mi", 1024 * 1024}, {"k", 1000}, {"K", 1000}, {"M", 1000000}, {"", 1}};
+  for (const auto& unit : Units) {
+    const size_t length = std::strlen(unit.suffix);
+    if (text.size() <= length || text.compare(text.size() - length, length, unit.suffix) != 0) continue;
+    uint32_t n;
+    if (!ParseNumber(text.substr(0, text.size() - length), 1, 4000000000u, &n)) return false;
+    *bytes = uint64_t{n} * unit.unit;
+    return *bytes <= MostBytes;
+  }
+  return false;
+}
 
-static const char* FormatName(ExportFormat format) {
-  switch (format) {
-    case ExportFormat::Gif: return "GIF";
-    case ExportFormat::Png: return "PNG";
-    case ExportFormat::Raw: return "raw pages";
-    case ExportFormat::Webp: return "WebP";
-    case ExportFormat::Mp4: return "MP4";
-    case ExportFormat::Webm: return "WebM";
-    case ExportFormat::Mkv: return "MKV";
-    case ExportFormat::DosProgram: return "KETTLE.COM";
-    case ExportFormat::WindowsProgram: return "kettlebarn.exe";
-    case ExportFormat::WebPage: return "the web page";
+// The format OUTPUT names, and its number field where it has one.
+static std::string ChooseFormat(ExportOptions& options) {
+  if (options.output == "-") {
+    options.format = ExportFormat::Raw;
+    return "";
+  }
+  const FormatRow* row = RowNamedBy(options.output);
+  if (row == nullptr) {
+    std::string frames, programs;
+    size_t count;
+    const FormatRow* rows = FormatRows(&count);
+    for (size_t i = 0; i < count; ++i) {
+      std::string& list = rows[i].program ? programs : frames;
+      list += std::string(list.empty() ? "" : ", ") + rows[i].extensions[0];
+    }
+    return "cannot tell the format of '" + options.output + "': OUTPUT must end in " + frames +
+           ", or be - for standard output; or in " + programs + " for a program";
+  }
+  options.format = row->format;
+  std::string error;
+  options.numbered = FindNumberField(options.output, &error);
+  if (!error.empty()) return error;
+  if (options.numbered && !row->numbered) {
+    return "'" + options.output + "': a number field is for PNG files only, one per frame";
   }
   return "";
 }
 
-// The size each format is watched at unless told otherwise: 4:3 where the
-// format is for watching, the page itself where it is for further work.
-static PixelScale DefaultSize(const ExportOptions& options) {
-  switch (options.format) {
-    case ExportFormat::Gif:
-    case ExportFormat::Webp:
-      return {640, 480};
-    case ExportFormat::Png:
-      return options.numbered ? PixelScale{} : PixelScale{640, 480};
-    case ExportFormat::Mp4:
-    case ExportFormat::Webm:
-      return {1440, 1080};
-    case ExportFormat::Raw:
-    case ExportFormat::Mkv:
-    case ExportFormat::DosProgram:
-    case ExportFormat::WindowsProgram:
-    case ExportFormat::WebPage:
-      return {};
-  }
-  return {};
+// A program plays the advert itself: nothing about frames applies.
+static std::string CheckProgram(const ExportOptions& options, const Given& given) {
+  const char* option = given.range ? "--frames and --frame" : given.step ? "--step" : given.fps ? "--fps"
+                       : given.size ? "--size" : given.scale || given.aspect ? "--scale and --aspect"
+                       : options.lines ? "--lines" : nullptr;
+  if (option == nullptr) return "";
+  return "'" + options.output + "' is " + RowOf(options.format).name +
+         ", a program that plays the advert itself: leave out " + option;
 }
 
-// The largest picture each format takes.
-static PixelScale LargestSize(ExportFormat format) {
-  switch (format) {
-    case ExportFormat::Gif: return {65535, 65535};
-    case ExportFormat::Webp: return {16383, 16383};
-    case ExportFormat::Png: return {1000000, 1000000};  // what libpng and its readers take
-    case ExportFormat::Mp4:
-    case ExportFormat::Webm:
-    case ExportFormat::Mkv: return {8192, 8192};
-    case ExportFormat::Raw: return {65535, 65535};
-    case ExportFormat::DosProgram:
-    case ExportFormat::WindowsProgram:
-    case ExportFormat::WebPage: return {PageWidth, PageHeight};
-  }
-  return {};
-}
-
-struct Given {
-  bool range = false, step = false, fps = false, scale = false, aspect = false, size = false;
-  uint32_t stepValue = 1, fpsValue = 0, scaleValue = 1;
-};
-
-// Checks what the options say together, once each has been read, and fills
-// in what follows from them.
-static std::string CheckCombination(ExportOptions& options, const Given& given) {
-  if (options.output == "-") {
-    options.format = ExportFormat::Raw;
-  } else {
-    static const struct {
-      const char* extension;
-      ExportFormat format;
-    } Extensions[] = {{".gif", ExportFormat::Gif},   {".png", ExportFormat::Png},   {".raw", ExportFormat::Raw},
-                      {".webp", ExportFormat::Webp}, {".mp4", ExportFormat::Mp4},   {".webm", ExportFormat::Webm},
-                      {".mkv", ExportFormat::Mkv},   {".com", ExportFormat::DosProgram},
-                      {".exe", ExportFormat::WindowsProgram}, {".scr", ExportFormat::WindowsProgram},
-                      {".html", ExportFormat::WebPage},
-                      {".htm", ExportFormat::WebPage}};
-    const std::string extension = LowerExtension(options.output);
-    bool known = false;
-    for (const auto& entry : Extensions) {
-      if (extension == entry.extension) {
-        options.format = entry.format;
-        known = true;
-      }
-    }
-    if (!known) {
-      return "cannot tell the format of '" + options.output +
-             "': OUTPUT must end in .gif, .webp, .mp4, .webm, .mkv, .png or .raw, or be - for standard output; "
-             "or in .com, .exe, .scr or .html for a program";
-    }
-    std::string error;
-    options.numbered = FindNumberField(options.output, &error);
-    if (!error.empty()) return error;
-    if (options.numbered && options.format != ExportFormat::Png) {
-      return "'" + options.output + "': a number field is for PNG files only, one per frame";
-    }
-  }
-
-  const std::string format = FormatName(options.format);
-  if (IsProgram(options.format)) {
-    if (options.numbered) return "'" + options.output + "': a number field is for PNG files only, one per frame";
-    const char* option = given.range ? "--frames and --frame" : given.step ? "--step" : given.fps ? "--fps"
-                         : given.size ? "--size" : given.scale || given.aspect ? "--scale and --aspect"
-                         : options.lines ? "--lines" : nullptr;
-    if (option != nullptr) {
-      return "'" + options.output + "' is " + format + ", a program that plays the advert itself: leave out " +
-             option;
-    }
-    return "";
-  }
-  if (given.fps && !HasTiming(options.format)) {
-    return "--fps: " + format + " has no timing; a frame rate is for GIF, WebP and video";
-  }
+// The picture's size: given, from the scale, or the format's own; within
+// what the format takes.
+static std::string ChooseSize(ExportOptions& options, const Given& given) {
+  const FormatRow& row = RowOf(options.format);
   if (given.size && (given.scale || given.aspect)) return "give --size, or --scale and --aspect, not both";
-  if (given.size) {
-    // options.size was read already.
-  } else if (given.scale || given.aspect) {
+  if (given.scale || given.aspect) {
     options.size = ScaleFor(static_cast<int>(given.scaleValue), given.aspect);
-  } else {
-    options.size = DefaultSize(options);
+  } else if (!given.size) {
+    options.size = options.numbered ? PixelScale{} : row.size;
   }
-  const PixelScale largest = LargestSize(options.format);
-  if (options.size.width > largest.width || options.size.height > largest.height) {
-    return std::to_string(options.size.width) + "x" + std::to_string(options.size.height) + " is larger than " +
-           format + " takes: " + std::to_string(largest.width) + "x" + std::to_string(largest.height) + " at most";
+  if (options.size.width > row.largest.width || options.size.height > row.largest.height) {
+    return Dimensions(options.size) + " is larger than " + row.name + " takes: " + Dimensions(row.largest) +
+           " at most";
   }
-  if ((options.format == ExportFormat::Mp4 || options.format == ExportFormat::Webm) &&
-      (options.size.width % 2 != 0 || options.size.height % 2 != 0)) {
-    return std::to_string(options.size.width) + "x" + std::to_string(options.size.height) + ": " + format +
+  if (row.evenSize && (options.size.width % 2 != 0 || options.size.height % 2 != 0)) {
+    return Dimensions(options.size) + ": " + row.name +
            " video stores colour at half the size, so its width and height must be even";
   }
+  return "";
+}
 
-  if (options.lines) {
-    if (options.format != ExportFormat::Png || options.numbered) {
-      return "--lines writes one PNG: OUTPUT must be a name such as sheet.png, without a number field";
-    }
-    if (given.range) return "--lines chooses its own frames, one for each line: leave out --frame and --frames";
-    if (given.step) return "--lines chooses its own frames, one for each line: leave out --step";
-    const SheetLayout layout = LayOutSheet(static_cast<int>(LinesInCycle()), options.size);
-    const uint64_t rows = uint64_t(layout.rows) * static_cast<uint64_t>(options.size.height);
-    const uint64_t columns = uint64_t(layout.columns) * static_cast<uint64_t>(options.size.width);
-    if (rows > static_cast<uint64_t>(LargestSize(ExportFormat::Png).height) ||
-        columns > static_cast<uint64_t>(LargestSize(ExportFormat::Png).width)) {
-      return "--lines at this size makes a PNG " + std::to_string(columns) + "x" + std::to_string(rows) +
-             ", larger than the " + std::to_string(LargestSize(ExportFormat::Png).height) +
-             " pixels a side that PNG readers take: choose a smaller size";
-    }
-    // The frames the run goes through, for the progress line.
-    options.first = LineWholeFrame(0);
-    options.end = LineWholeFrame(LinesInCycle() - 1) + 1;
-    return "";
+// The sheet of the lines: its own frames, one PNG within what readers take.
+static std::string ChooseSheet(ExportOptions& options, const Given& given) {
+  if (options.format != ExportFormat::Png || options.numbered) {
+    return "--lines writes one PNG: OUTPUT must be a name such as sheet.png, without a number field";
   }
+  if (given.range) return "--lines chooses its own frames, one for each line: leave out --frame and --frames";
+  if (given.step) return "--lines chooses its own frames, one for each line: leave out --step";
+  const SheetLayout layout = LayOutSheet(static_cast<int>(LinesInCycle()), options.size);
+  const uint64_t rows = uint64_t(layout.rows) * static_cast<uint64_t>(options.size.height);
+  const uint64_t columns = uint64_t(layout.columns) * static_cast<uint64_t>(options.size.width);
+  const PixelScale largest = RowOf(ExportFormat::Png).largest;
+  if (rows > static_cast<uint64_t>(largest.height) || columns > static_cast<uint64_t>(largest.width)) {
+    return "--lines at this size makes a PNG " + std::to_string(columns) + "x" + std::to_string(rows) +
+           ", larger than the " + std::to_string(largest.height) +
+           " pixels a side that PNG readers take: choose a smaller size";
+  }
+  // The frames the run goes through, for the progress line.
+  options.first = LineWholeFrame(0);
+  options.end = LineWholeFrame(LinesInCycle() - 1) + 1;
+  return "";
+}
 
-  // Which frames, and how fast they play: at the intro's own speed unless
-  // both --step and --fps say otherwise. GIF cannot show 70 a second, so it
-  // takes every second frame by default.
-  const uint32_t step = given.step ? given.stepValue : options.format == ExportFormat::Gif ? 2 : 1;
-  if (given.fps && !given.step) {
+static std::string EveryNth(uint32_t n) {
+  if (n == 1) return "every frame";
+  const char* ending = n % 10 == 2 && n % 100 != 12 ? "nd" : n % 10 == 3 && n % 100 != 13 ? "rd" : "th";
+  return "every " + std::to_string(n) + ending;
+}
+
+// What a rate that is not 70/N costs, and the even rates beside it.
+static std::string UnevenRateNotice(const Given& given) {
+  const uint32_t shorter = IntroFramesPerSecond / given.fpsValue, longer = shorter + 1;
+  if (shorter == 0) return "";
+  std::string notice = "--fps ";
+  notice += given.fpsText;
+  notice += " takes ";
+  notice += EveryNth(shorter) + " or " + EveryNth(longer) + " intro frame, unevenly, so the motion hitches; ";
+  notice += RateText({shorter, IntroFramesPerSecond}) + " or " + RateText({longer, IntroFramesPerSecond});
+  notice += " a second take " + EveryNth(shorter) + " or " + EveryNth(longer) + " evenly";
+  return notice;
+}
+
+// Which frames, and how fast they play: at the intro's own speed unless both
+// --step and --fps say otherwise.
+static std::string ChooseFrames(ExportOptions& options, const Given& given) {
+  const FormatRow& row = RowOf(options.format);
+  if (given.fps && !row.timing) {
+    return std::string("--fps: ") + row.name + " has no timing; a frame rate is for GIF, WebP and video";
+  }
+  const uint32_t step = given.step ? given.stepValue : row.step;
+  if (given.fps && !given.step && given.fpsStep != 0) {
+    options.advance = {given.fpsStep, 1};
+    options.timing = {given.fpsStep, IntroFramesPerSecond};
+  } else if (given.fps && !given.step) {
     options.advance = {IntroFramesPerSecond, given.fpsValue};
     options.timing = {1, given.fpsValue};
+    options.notice = UnevenRateNotice(given);
+  } else if (given.fps && given.fpsStep != 0 && given.fpsValue == 0) {
+    options.advance = {step, 1};
+    options.timing = {given.fpsStep, IntroFramesPerSecond};
   } else if (given.fps) {
     options.advance = {step, 1};
     options.timing = {1, given.fpsValue};
@@ -321,11 +372,9 @@ static std::string CheckCombination(ExportOptions& options, const Given& given) 
     options.advance = {step, 1};
     options.timing = {step, IntroFramesPerSecond};
   }
-  if (options.format == ExportFormat::Gif &&
-      uint64_t{options.timing.frames} > uint64_t{HighestGifRate} * options.timing.seconds) {
-    return std::string(given.fps ? "--fps " + std::to_string(given.fpsValue) : "every frame at 70 a second") +
-           " is too fast for GIF: its delays are whole centiseconds and browsers play delays below 2 as 10, so "
-           "50 frames a second is the most (the default takes every second frame at 35)";
+  if (row.highestRate != 0 && uint64_t{options.timing.frames} > uint64_t{row.highestRate} * options.timing.seconds) {
+    return std::string(given.fps ? "--fps " + given.fpsText : "every frame at 70 a second") + " is too fast for " +
+           row.name + ": " + row.rateLimit;
   }
   if (options.format == ExportFormat::Png && !options.numbered && OutputFrameCount(options) != 1) {
     return given.range ? "a single PNG holds one frame: give --frame N, or a number field such as "
@@ -333,6 +382,55 @@ static std::string CheckCombination(ExportOptions& options, const Given& given) 
                        : "a single PNG holds one frame: choose it with --frame N";
   }
   return "";
+}
+
+// A place's size and rate, in place of those options; and the bytes it
+// takes, or those asked for where fewer.
+static std::string ChoosePlace(ExportOptions& options, Given& given) {
+  const FormatRow& row = RowOf(options.format);
+  if (given.place != nullptr) {
+    const Place& place = *given.place;
+    const FormatRow& wanted = RowOf(place.format);
+    if (options.format != place.format || options.numbered) {
+      return std::string("--for ") + place.name + " makes " + wanted.name + ": name OUTPUT such as advert" +
+             wanted.extensions[0];
+    }
+    const char* option = given.size ? "--size" : given.scale || given.aspect ? "--scale and --aspect"
+                         : given.step ? "--step" : given.fps ? "--fps" : nullptr;
+    if (option != nullptr) {
+      return std::string("--for ") + place.name + " chooses the size and rate within its limits: leave out " + option;
+    }
+    options.place = place.name;
+    options.size = place.size;
+    given.size = true;
+    given.step = true;
+    given.stepValue = place.step;
+    options.maxBytes = place.maxBytes;
+  }
+  if (given.maxBytes) {
+    if (!row.byteBudget) return "--max-bytes is for GIF, WebP, MP4 and WebM, whose size and rate can be chosen";
+    if (options.lines) return "--max-bytes is for animations and videos, not --lines";
+    if (options.maxBytes == 0 || given.maxBytesValue < options.maxBytes) options.maxBytes = given.maxBytesValue;
+  }
+  return "";
+}
+
+// Checks what the options say together, once each has been read, and fills
+// in what follows from them.
+static std::string CheckCombination(ExportOptions& options, Given& given) {
+  std::string error = ChooseFormat(options);
+  if (!error.empty()) return error;
+  if (RowOf(options.format).program) {
+    if (given.place != nullptr) return "--for is for animations and videos, not for a program";
+    if (given.maxBytes) return "--max-bytes is for animations and videos, not for a program";
+    return CheckProgram(options, given);
+  }
+  error = ChoosePlace(options, given);
+  if (!error.empty()) return error;
+  error = ChooseSize(options, given);
+  if (!error.empty()) return error;
+  if (options.lines) return ChooseSheet(options, given);
+  return ChooseFrames(options, given);
 }
 
 ParsedOptions ParseExportOptions(int argc, const char* const* argv) {
@@ -411,8 +509,28 @@ ParsedOptions ParseExportOptions(int argc, const char* const* argv) {
       }
     } else if (name == "--fps") {
       if (!once(given.fps)) return fail("--fps given twice");
-      if (!takeValue() || !ParseNumber(value, 1, HighestRate, &given.fpsValue)) {
-        return fail("--fps wants a whole number of frames a second from 1 to " + std::to_string(HighestRate));
+      if (!takeValue() || !ParseRate(value, &given)) {
+        return fail("--fps wants a whole number of frames a second from 1 to " + std::to_string(HighestRate) +
+                    ", or one of the intro's even rates 70/N such as 23.3 or 17.5");
+      }
+    } else if (name == "--for") {
+      bool once_ = given.place == nullptr;
+      if (!once_) return fail("--for given twice");
+      if (!takeValue()) return fail("--for needs a place");
+      size_t count;
+      const Place* places = Places(&count);
+      for (size_t k = 0; k < count; ++k) {
+        if (value == places[k].name) given.place = &places[k];
+      }
+      if (given.place == nullptr) {
+        std::string known;
+        for (size_t k = 0; k < count; ++k) known += std::string(k == 0 ? "" : ", ") + places[k].name;
+        return fail("--for knows these places: " + known + "; not '" + value + "'");
+      }
+    } else if (name == "--max-bytes") {
+      if (!once(given.maxBytes)) return fail("--max-bytes given twice");
+      if (!takeValue() || !ParseBytes(value, &given.maxBytesValue)) {
+        return fail("--max-bytes wants a number of bytes, such as 4000000, 4M, 500k or 256Ki, not '" + value + "'");
       }
     } else if (name == "--scale") {
       if (!once(given.scale)) return fail("--scale given twice");

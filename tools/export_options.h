@@ -11,11 +11,6 @@
 
 enum class ExportFormat { Gif, Png, Raw, Webp, Mp4, Webm, Mkv, DosProgram, WindowsProgram, WebPage };
 
-// Formats that are a program carrying the advert rather than frames.
-constexpr bool IsProgram(ExportFormat format) {
-  return format == ExportFormat::DosProgram || format == ExportFormat::WindowsProgram || format == ExportFormat::WebPage;
-}
-
 // A file name holding one printf-style number field (%d or %0Nd): the text
 // before it, its width (0 for none) and the text after it.
 struct NumberField {
@@ -42,15 +37,16 @@ struct ExportOptions {
   FrameTiming timing;           // how long each written frame shows, where the format has timing
   PixelScale size;              // the written picture
   bool lines = false;           // one PNG: every line whole, a frame each, stacked
+  uint64_t maxBytes = 0;        // the most bytes the file may take (0: no limit): the export chooses size and rate
+  uint32_t bitRate = 0;         // video bits a second (0: constant quality)
+  std::string place;            // the --for place whose limits hold, if any
+  std::string notice;           // one line said before the export, where the options make a trade
   bool help = false;
   bool version = false;
 };
 
 // The intro's own rate, the refresh of the PC's display mode.
 constexpr uint32_t IntroFramesPerSecond = 70;
-// Above this the delays of a GIF fall below 2 centiseconds, which browsers
-// play as 10.
-constexpr uint32_t HighestGifRate = 50;
 constexpr int HighestScale = 16;
 
 // How the sheet of the lines (--lines) lays them out: one under another in
@@ -73,6 +69,20 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseExportOptions(int argc, const char* const* argv);
+
+// A place a board posts to (--for), with the limits it publishes.
+struct Place {
+  const char* name;
+  ExportFormat format;
+  PixelScale size;
+  uint32_t step;      // every step-th intro frame, at 70/step a second
+  uint64_t maxBytes;  // 0: none that matters
+};
+// Every place, in the order --help lists them.
+const Place* Places(size_t* count);
+
+// A rate in frames a second as people write it: "35", "23.3".
+std::string RateText(FrameTiming timing);
 
 // Finds the number field in a file name. Empty when there is no '%' at all;
 // `error` says why a name with a '%' is not a usable pattern.

@@ -236,8 +236,11 @@ void GifAnimation::AddFrame(const uint8_t* page, const Palette& palette) {
     lzw_.Compress(pixels_.data(), nullptr, pixels_.size(), CodeSizeFor(largest), image);
   } else {
     area = ChangedArea(previous_.data(), mapped_.data());
-    // A frame like the one before still needs its own image to keep its time.
-    if (area.width == 0) area = {0, 0, 1, 1};
+    // A frame like the one before still needs its own image to keep its time;
+    // so does one whose changes fall between the pixels a small picture shows.
+    const bool shown = scale_.FirstColumn(area.x) < scale_.FirstColumn(area.x + area.width) &&
+                       scale_.FirstRow(area.y) < scale_.FirstRow(area.y + area.height);
+    if (area.width == 0 || !shown) area = {0, 0, 1, 1};
     transparent = EncodeChanges(area, image);
   }
   WriteImage(area, localPalette, transparent, image);
