@@ -803,8 +803,33 @@ TEST_F(ExportTest, FailedWritesGiveStatus1AndLeaveNoFile) {
   EXPECT_EQ(FilesIn(Path("in0")), std::vector<std::string>{});
 }
 
+// Starts an export in the background and sends it `signal` once `ready` (a
+// shell condition on $pid) holds (or a minute has gone by); a run that does
+// not end within 20 s of the signal is killed (status 137).
+static std::string SignalledWhen(const std::string& export_command, const std::string& signal,
+                                 const std::string& ready) {
+  return "( " + export_command + " & pid=$!; for i in $(seq 1200); do " + ready + " && break; sleep 0.05; done; " +
+         "sleep 0.3; kill -" + signal + " $pid; { sleep 20; kill -KILL $pid; } >/dev/null 2>&1 & watchdog=$!; " +
+         "wait $pid; status=$?; kill $watchdog 2>/dev/null; exit $status )";
+}
+
+// Once the export has its output file open.
+static std::string SignalledWhileWriting(const std::string& export_command, const std::string& signal) {
+  return SignalledWhen(export_command, signal, "ls -l /proc/$pid/fd 2>/dev/null | grep -q \"$PWD/\"");
+}
+
+// Once the export has its handler for `signal` in place (the kernel lists
+// the signals a process catches): sent earlier, the signal would end it
+// before it could clean up, however slowly a loaded machine starts it.
+static std::string SignalledOnceCaught(const std::string& export_command, int signal) {
+  const std::string number = std::to_string(signal);
+  return SignalledWhen(export_command, number,
+                       "m=$(awk '/^SigCgt/ {print $2}' /proc/$pid/status 2>/dev/null) && [ -n \"$m\" ] && "
+                       "[ $(( 0x$m >> (" + number + " - 1) & 1 )) = 1 ]");
+}
+
 TEST_F(ExportTest, StoppedExportLeavesNoFile) {
-  Outcome run = Shell(Export({"a.gif", "--frames", "0:100000000"}) + " & sleep 0.5; kill -TERM $!; wait $!");
+  Outcome run = Shell(SignalledOnceCaught(Export({"a.gif", "--frames", "0:100000000"}), SIGTERM));
   EXPECT_EQ(run.status, 128 + SIGTERM);
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
 }
@@ -938,9 +963,7 @@ TEST_F(ExportTest, SignalsStopTheExportAtAnyFrameAndKeepNothing) {
     // A run that does not end within seconds of the signal is killed
     // (status 137). A background job starts with SIGINT ignored unless told
     // otherwise; an interactive shell's Ctrl-C finds it caught.
-    Outcome run = Shell("( env --default-signal=INT " + Export(c.args) + " > /dev/null & pid=$!; sleep 0.5; kill -" +
-                        std::to_string(c.signal) + " $pid; { sleep 20; kill -KILL $pid; } >/dev/null 2>&1 & " +
-                        "watchdog=$!; wait $pid; status=$?; kill $watchdog; exit $status )");
+    Outcome run = Shell(SignalledOnceCaught("env --default-signal=INT " + Export(c.args) + " > /dev/null", c.signal));
     EXPECT_EQ(run.status, 128 + c.signal) << c.args[0];
     EXPECT_NE(run.err.find("stopped by a signal"), std::string::npos) << c.args[0] << run.err;
     EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{}) << c.args[0];
@@ -1057,21 +1080,6 @@ TEST_F(ExportTest, NamesTheFolderCannotHoldAreRefusedBeforeAnythingIsWritten) {
   EXPECT_NE(sequence.err.find(stem + "100.png': File name too long"), std::string::npos) << sequence.err;
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{stem + "95.png"});
   EXPECT_EQ(ReadFile(Path(stem + "95.png")), "old");
-}
-
-// Starts an export in the background and sends it `signal` once `ready` (a
-// shell condition on $pid) holds; a run that does not end within 20 s of the
-// signal is killed (status 137).
-static std::string SignalledWhen(const std::string& export_command, const std::string& signal,
-                                 const std::string& ready) {
-  return "( " + export_command + " & pid=$!; for i in $(seq 400); do " + ready + " && break; sleep 0.05; done; " +
-         "sleep 0.3; kill -" + signal + " $pid; { sleep 20; kill -KILL $pid; } >/dev/null 2>&1 & watchdog=$!; " +
-         "wait $pid; status=$?; kill $watchdog 2>/dev/null; exit $status )";
-}
-
-// Once the export has its output file open.
-static std::string SignalledWhileWriting(const std::string& export_command, const std::string& signal) {
-  return SignalledWhen(export_command, signal, "ls -l /proc/$pid/fd 2>/dev/null | grep -q \"$PWD/\"");
 }
 
 static std::string KilledWhileWriting(const std::string& export_command) {

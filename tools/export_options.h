@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "display/frame_pacer.h"
+
 #include "tools/gif_animation.h"
 #include "tools/pixel_scale.h"
 
@@ -46,7 +48,7 @@ struct ExportOptions {
 };
 
 // The intro's own rate, the refresh of the PC's display mode.
-constexpr uint32_t IntroFramesPerSecond = 70;
+constexpr uint32_t IntroFramesPerSecond = ModeRefreshRate;
 constexpr int HighestScale = 16;
 
 // How the sheet of the lines (--lines) lays them out: one under another in
