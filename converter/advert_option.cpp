@@ -51,3 +51,13 @@ bool ProgramAdvertIsSound(const char* program) {
   std::fprintf(stderr, "%s: %s\n", program, AdvertFaultText(fault));
   return false;
 }
+
+int PrepareAdvert(int& argc, char** argv, const char* program) {
+  const AdvertOption advert = TakeAdvertOption(argc, argv);
+  if (advert.error != nullptr) {
+    std::fprintf(stderr, "%s: %s\n", program, advert.error);
+    return 2;
+  }
+  if (advert.folder != nullptr && !UseAdvertFolder(advert.folder)) return 2;
+  return ProgramAdvertIsSound(program) ? 0 : AdvertFaultStatus;
+}

@@ -21,6 +21,12 @@ AdvertOption TakeAdvertOption(int& argc, char** argv);
 // exits with status 2).
 bool UseAdvertFolder(const std::string& folder);
 
+// All of the above for a program's main: takes --advert out of argv, reads
+// the folder into the room or checks the room's own block, saying what is
+// wrong as "PROGRAM: ...". Returns 0 to go on, or the status to exit with: 2
+// for a bad option or folder, AdvertFaultStatus for a damaged block.
+int PrepareAdvert(int& argc, char** argv, const char* program);
+
 // Checks the block in the program's room; when it fails, says so on standard
 // error as "PROGRAM: what is wrong" and returns false (the caller exits with
 // AdvertFaultStatus).

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "advert_block/advert_block.h"
 #include "converter/advert_option.h"
 #include "desktop/desktop_screen.h"
 #include "desktop/window_system.h"
@@ -60,13 +59,7 @@ static bool ChooseWindow(int argc, char** argv, uint64_t& window) {
 }
 
 int main(int argc, char** argv) {
-  const AdvertOption advert = TakeAdvertOption(argc, argv);
-  if (advert.error != nullptr) {
-    std::fprintf(stderr, "kettlebarn: %s\n", advert.error);
-    return 2;
-  }
-  if (advert.folder != nullptr && !UseAdvertFolder(advert.folder)) return 2;
-  if (!ProgramAdvertIsSound("kettlebarn")) return AdvertFaultStatus;
+  if (const int status = PrepareAdvert(argc, argv, "kettlebarn")) return status;
   uint64_t window = 0;
   if (!ChooseWindow(argc, argv, window)) return 1;
   ShowInExistingWindow(window);

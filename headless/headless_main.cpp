@@ -12,16 +12,9 @@
 #include "headless/headless.h"
 #include "main/intro.h"
 #include "text/cycle.h"
-#include "advert_block/advert_block.h"
 
 int main(int argc, char** argv) {
-  const AdvertOption advert = TakeAdvertOption(argc, argv);
-  if (advert.error != nullptr) {
-    std::fprintf(stderr, "kettlebarn-headless: %s\n", advert.error);
-    return 2;
-  }
-  if (advert.folder != nullptr && !UseAdvertFolder(advert.folder)) return 2;
-  if (!ProgramAdvertIsSound("kettlebarn-headless")) return AdvertFaultStatus;
+  if (const int status = PrepareAdvert(argc, argv, "kettlebarn-headless")) return status;
   if (argc > 2) {
     std::fprintf(stderr, "usage: kettlebarn-headless [--advert DIR] [FRAMES]\n");
     return 2;

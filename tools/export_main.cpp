@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "advert_block/advert_block.h"
 #include "converter/advert_option.h"
 #include "hosted/error_stop.h"
 #include "tools/export.h"
@@ -92,13 +91,7 @@ class Progress {
 
 int main(int argc, char** argv) {
   // The advert comes first: the default frames follow from its lines.
-  const AdvertOption advert = TakeAdvertOption(argc, argv);
-  if (advert.error != nullptr) {
-    std::fprintf(stderr, "kettlebarn-export: %s\n", advert.error);
-    return 2;
-  }
-  if (advert.folder != nullptr && !UseAdvertFolder(advert.folder)) return 2;
-  if (!ProgramAdvertIsSound("kettlebarn-export")) return AdvertFaultStatus;
+  if (const int status = PrepareAdvert(argc, argv, "kettlebarn-export")) return status;
 
   ParsedOptions parsed = ParseExportOptions(argc, argv);
   if (!parsed.error.empty()) {
