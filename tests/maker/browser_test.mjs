@@ -78,8 +78,12 @@ async function playLastVideo(frame) {
   video.muted = true;
   video.src = URL.createObjectURL(new Blob([lastVideo.bytes], { type: lastVideo.mimeType }));
   await new Promise((resolve, reject) => Object.assign(video, { onloadeddata: resolve, onerror: () => reject(new Error("cannot play")) }));
+  // "seeked" can come before the frame is there to be drawn (seen under
+  // load): wait for the frame sought to be presented too.
+  const presented = new Promise(resolve => video.requestVideoFrameCallback(() => resolve()));
   video.currentTime = (frame + 0.5) / 70;
   await new Promise(resolve => video.onseeked = resolve);
+  await presented;
   const canvas = new OffscreenCanvas(video.videoWidth, video.videoHeight), context = canvas.getContext("2d");
   context.drawImage(video, 0, 0);
   return { duration: video.duration, colour: [...context.getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1).data.slice(0, 3)] };
