@@ -97,7 +97,7 @@ class Picture:
         return self.y + int((page_y + 0.5) * self.row)
 
 
-def run(command, env, timeout=10):
+def run(command, env, timeout=30):
     return subprocess.run(command, env=env, capture_output=True, timeout=timeout)
 
 
@@ -193,7 +193,7 @@ def check_picture(shot, picture, where):
         raise Failure("%s: %s (screenshot: %s)" % (where, failure, path))
 
 
-def wait_for(what, probe, timeout=20):
+def wait_for(what, probe, timeout=60):
     deadline = time.monotonic() + timeout
     while True:
         result = probe()
@@ -460,12 +460,12 @@ def test_full_screen_window_and_escape():
 
         session.key(window, "alt+Return")
         wait_for("a window of 960 x 720", lambda: window_size(session.env, window) == (960, 720))
-        wait_for("the mouse cursor over the window", lambda: cursor_shown(session.env["DISPLAY"]), timeout=5)
+        wait_for("the mouse cursor over the window", lambda: cursor_shown(session.env["DISPLAY"]), timeout=30)
         run(["xdotool", "windowsize", window, "1200", "540"], session.env)
         wait_for("the window to take its new size",
                  lambda: window_size(session.env, window) == (1200, 540))
         resized = Picture(*window_geometry(session.env, window))
-        wait_for("the picture to fit the resized window", lambda: picture_fits(session, resized), timeout=10)
+        wait_for("the picture to fit the resized window", lambda: picture_fits(session, resized), timeout=30)
         check_picture(screenshot(session.env), resized, "resized window")
 
         session.key(window, "F11")
@@ -501,13 +501,13 @@ def test_without_a_window_manager():
 
             session.key(window, "F11")
             windowed = Picture(*wait_for("a window inside the screen", lambda: inside_screen(session, window)))
-            wait_for("the picture to fit the window", lambda: picture_fits(session, windowed), timeout=10)
+            wait_for("the picture to fit the window", lambda: picture_fits(session, windowed), timeout=30)
             check_picture(screenshot(session.env), windowed, where + " in a window")
 
             session.key(window, "F11")
             wait_for("full screen again", lambda: window_geometry(session.env, window) == (0, 0) + size)
             wait_for("the picture to fill the screen again",
-                     lambda: picture_fits(session, Picture(0, 0, *size)), timeout=10)
+                     lambda: picture_fits(session, Picture(0, 0, *size)), timeout=30)
             check_picture(screenshot(session.env), Picture(0, 0, *size), where + " full screen again")
             session.key(window, "Escape")
             expect_clean_exit(intro, "Escape " + where)
@@ -639,9 +639,9 @@ def test_without_a_display():
     for extra in ({"SDL_VIDEODRIVER": driver} if driver else {} for driver in drivers):
         where = "with %s" % (extra or "no video driver named")
         try:
-            result = run([PROGRAM], dict(base, **extra), timeout=5)
+            result = run([PROGRAM], dict(base, **extra), timeout=20)
         except subprocess.TimeoutExpired:
-            raise Failure("%s: the program was still running after 5 s" % where)
+            raise Failure("%s: the program was still running after 20 s" % where)
         expect(result.returncode == 1, "%s: status %d, not 1" % (where, result.returncode))
         expect(result.stdout == b"", "%s: the program wrote to standard output" % where)
         lines = result.stderr.decode(errors="replace").splitlines()

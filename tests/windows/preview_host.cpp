@@ -21,6 +21,10 @@
 
 constexpr DWORD EndingTimeout = 10000;
 constexpr DWORD LookInterval = 50;
+// A window of the screensaver's is reported once it shows; one still hidden
+// after this long is reported as it is. A loaded machine may take seconds
+// between making the window and showing it.
+constexpr DWORD ShowingTimeout = 30000;
 
 static bool closeAsked = false;
 
@@ -43,10 +47,11 @@ static bool WaitPumping(HANDLE process, DWORD milliseconds) {
   return false;
 }
 
-// The line about the screensaver's window in the preview, once it is there.
-static bool ReportPreview(HWND preview, DWORD screensaverProcess) {
+// The line about the screensaver's window in the preview, once it is there
+// and shown, or at `last` whatever it is.
+static bool ReportPreview(HWND preview, DWORD screensaverProcess, bool last) {
   HWND shown = GetWindow(preview, GW_CHILD);
-  if (shown == nullptr) return false;
+  if (shown == nullptr || (!IsWindowVisible(shown) && !last)) return false;
   RECT place;
   GetWindowRect(shown, &place);
   MapWindowPoints(nullptr, preview, reinterpret_cast<POINT*>(&place), 2);
@@ -77,9 +82,10 @@ int main(int argc, char** argv) {
     return 102;
   }
   bool reported = false;
+  const DWORD began = GetTickCount();
   while (!closeAsked) {
     if (WaitPumping(started.hProcess, LookInterval)) return 101;
-    if (!reported) reported = ReportPreview(preview, started.dwProcessId);
+    if (!reported) reported = ReportPreview(preview, started.dwProcessId, GetTickCount() - began > ShowingTimeout);
   }
   DestroyWindow(preview);
   if (!WaitPumping(started.hProcess, EndingTimeout)) return 100;

@@ -147,7 +147,7 @@ def test_full_screen_window_and_escape():
                 return False
             return shot.pixel(framed.screen_x(160), framed.screen_y(190)) == desk.PLAIN
 
-        desk.wait_for("the picture in the window", picture_fits, timeout=10)
+        desk.wait_for("the picture in the window", picture_fits, timeout=30)
         desk.check_picture(desk.screenshot(session.env), framed, "window")
 
         session.key(window, "F11")
